@@ -1,0 +1,137 @@
+#include "app/game_app.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/draw/render_tree.hpp"
+#include "engine/ui/scriptable.hpp"
+
+namespace vw::app {
+
+namespace {
+// A frame that takes longer than this (a stall, a debugger) counts as this long.
+constexpr double MAX_FRAME_TIME = 0.25;
+
+Node* find_named(SceneTree& tree, const std::string& name) {
+    Node* hit = nullptr;
+    tree.for_each_node([&](Node* n) {
+        if (!hit && n->name() == name && !n->is_queued_for_deletion()) hit = n;
+    });
+    return hit;
+}
+} // namespace
+
+bool GameApp::init(std::vector<ScriptAction> script) {
+    script_ = std::move(script);
+    Rng::set_seed_sequence(opts_.seed);
+    if (opts_.seed) visual_rng().seed(*opts_.seed);
+    if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
+        std::fprintf(stderr, "vortel-wizard: cannot write the trace file '%s'\n",
+                     opts_.trace.c_str());
+        exit_code_ = 2;
+        return false;
+    }
+    if (opts_.headless) {
+        if (!opts_.screenshot.empty()) {
+            std::fprintf(stderr, "vortel-wizard: --screenshot needs a window (run under Xvfb)\n");
+            exit_code_ = 2;
+            return false;
+        }
+        backend_ = make_headless_backend();
+        return true;
+    }
+    WindowOptions w;
+    w.fullscreen = opts_.fullscreen;
+    w.vsync = !opts_.uncapped;
+    w.icon_path = "Art/icon.png";
+    std::string error;
+    backend_ = make_sdl_backend(w, error);
+    if (!backend_) {
+        std::fprintf(stderr, "vortel-wizard: cannot open a window: %s\n", error.c_str());
+        exit_code_ = 2;
+        return false;
+    }
+    return true;
+}
+
+void GameApp::apply(const ScriptAction& a) {
+    using K = ScriptAction::Kind;
+    switch (a.kind) {
+    case K::Tap:
+        tree_.push_input({InputEvent::Type::TouchDown, {a.x, a.y}, false});
+        break;
+    case K::FocusLost:
+        tree_.push_input({InputEvent::Type::FocusLost, {}, false});
+        break;
+    case K::FocusGained:
+        tree_.push_input({InputEvent::Type::FocusGained, {}, false});
+        break;
+    case K::Quit:
+        quit_ = true;
+        break;
+    case K::Press:
+    case K::Slider:
+        if (auto* s = dynamic_cast<Scriptable*>(find_named(tree_, a.name)))
+            a.kind == K::Press ? s->script_press() : s->script_slide(a.value);
+        break;
+    case K::Dump: {
+        Node* n = find_named(tree_, a.name);
+        TraceLine line("dump");
+        line.str("node", a.name);
+        if (n)
+            n->describe(line);
+        else
+            line.boolean("found", false);
+        break;
+    }
+    }
+}
+
+void GameApp::run_script_for(int64_t frame) {
+    while (script_pos_ < script_.size() && script_[script_pos_].frame <= frame)
+        apply(script_[script_pos_++]);
+}
+
+bool GameApp::step(double dt) {
+    auto frame = static_cast<int64_t>(tree_.frame_count());
+    Trace::get().set_frame(tree_.frame_count());
+    run_script_for(frame);
+    events_.clear();
+    if (!backend_->poll(events_)) quit_ = true;
+    for (auto& ev : events_)
+        tree_.push_input(ev);
+    if (quit_) return false;
+    tree_.frame(dt);
+    if (!backend_->headless()) {
+        bool shoot = !opts_.screenshot.empty() && opts_.at_frame && *opts_.at_frame == frame;
+        std::string error;
+        if (shoot) backend_->save_screenshot(opts_.screenshot, error);
+        render_tree(tree_, queue_);
+        backend_->present(queue_);
+        if (shoot && !backend_->screenshot_result(error)) {
+            std::fprintf(stderr, "vortel-wizard: screenshot failed: %s\n", error.c_str());
+            exit_code_ = 1;
+        }
+    } else {
+        backend_->present(queue_);
+    }
+    return !(opts_.frames && frame + 1 >= *opts_.frames);
+}
+
+int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
+    tree_.set_current_scene(first_scene());
+    double last = backend_->now();
+    while (!quit_) {
+        double now = backend_->now();
+        double dt = backend_->headless() ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
+        last = now;
+        if (!step(dt)) break;
+    }
+    tree_.set_current_scene(nullptr);
+    Trace::get().close();
+    return exit_code_;
+}
+
+} // namespace vw::app

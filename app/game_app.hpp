@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/options.hpp"
+#include "app/script.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/draw/render_queue.hpp"
+#include "engine/platform/backend.hpp"
+
+namespace vw::app {
+
+// Owns the backend and the tree and runs the frame loop the same way with or without a window.
+class GameApp {
+  public:
+    explicit GameApp(Options opts) : opts_(std::move(opts)) {}
+
+    // Sets up the backend, trace and script; false with a printed error and exit code 2.
+    bool init(std::vector<ScriptAction> script);
+    int run(const std::function<std::unique_ptr<Node>()>& first_scene);
+
+    SceneTree& tree() { return tree_; }
+    void request_quit() { quit_ = true; }
+
+  private:
+    void run_script_for(int64_t frame);
+    void apply(const ScriptAction& a);
+    bool step(double dt);
+
+    Options opts_;
+    std::unique_ptr<Backend> backend_;
+    SceneTree tree_;
+    RenderQueue queue_;
+    std::vector<InputEvent> events_;
+    std::vector<ScriptAction> script_;
+    size_t script_pos_ = 0;
+    bool quit_ = false;
+    int exit_code_ = 0;
+};
+
+} // namespace vw::app

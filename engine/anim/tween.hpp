@@ -1,0 +1,78 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
+
+namespace vw {
+
+enum class Trans { Linear, Quad };
+enum class Ease { In, Out, InOut };
+
+double ease_value(double t, Trans trans, Ease ease);
+
+// Interpolates values through setters, stepped by the frame (or by hand in tests). Each finished
+// interpolation reports tween_completed; when none is left running, tween_all_completed follows
+// in the same step, unless the tween repeats, in which case every interpolation starts over.
+class Tween : public Node {
+  public:
+    using Apply = std::function<void(double eased)>;
+
+    explicit Tween(std::string name = "Tween") : Node(std::move(name)) {}
+
+    // Generic form: apply receives the eased progress in [0, 1].
+    void interpolate(std::string key, double duration, Trans trans, Ease ease, Apply apply,
+                     double delay = 0.0);
+    void interpolate_value(std::string key, double from, double to, double duration, Trans trans,
+                           Ease ease, std::function<void(double)> set, double delay = 0.0);
+    void interpolate_vec2(std::string key, Vec2 from, Vec2 to, double duration, Trans trans,
+                          Ease ease, std::function<void(Vec2)> set, double delay = 0.0);
+    void interpolate_color(std::string key, Color from, Color to, double duration, Trans trans,
+                           Ease ease, std::function<void(Color)> set, double delay = 0.0);
+
+    void start() { active_ = !items_.empty(); }
+    void stop_all() { active_ = false; }
+    void resume_all() { start(); }
+    void remove_all();
+    void remove(const std::string& key);
+    bool is_active() const { return active_; }
+    void set_repeat(bool on) { repeat_ = on; }
+    bool repeats() const { return repeat_; }
+    // Run on the fixed step instead of the frame.
+    void set_physics_mode(bool on) { physics_mode_ = on; }
+    size_t pending() const { return items_.size(); }
+
+    void step(double dt);
+
+    Signal<const std::string&> tween_completed;
+    Signal<> tween_all_completed;
+
+  protected:
+    void process(double dt) override {
+        if (!physics_mode_) step(dt);
+    }
+    void physics_process(double dt) override {
+        if (physics_mode_) step(dt);
+    }
+
+  private:
+    struct Item {
+        std::string key;
+        double duration;
+        double delay;
+        double elapsed;
+        Trans trans;
+        Ease ease;
+        Apply apply;
+        bool finished;
+    };
+    std::deque<Item> items_;
+    bool active_ = false;
+    bool repeat_ = false;
+    bool physics_mode_ = false;
+    bool stepping_ = false;
+};
+
+} // namespace vw

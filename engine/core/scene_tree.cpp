@@ -1,0 +1,227 @@
+#include "engine/core/scene_tree.hpp"
+
+#include <algorithm>
+
+namespace vw {
+
+namespace {
+const std::vector<Node*> EMPTY_GROUP;
+}
+
+SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
+    deferred_.reserve(64);
+    free_queue_.reserve(64);
+    waits_.reserve(16);
+    inputs_.reserve(16);
+    inputs_now_.reserve(16);
+    root_->propagate_enter(this);
+    root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    if (current_) current_->propagate_exit();
+    current_.reset();
+    root_->propagate_exit();
+    root_.reset();
+}
+
+void SceneTree::change_scene(std::unique_ptr<Node> scene) {
+    pending_scene_ = std::move(scene);
+    scene_change_pending_ = true;
+}
+
+void SceneTree::set_current_scene(std::unique_ptr<Node> scene) {
+    if (current_) {
+        current_->propagate_exit();
+        current_.reset();
+    }
+    current_ = std::move(scene);
+    if (current_) {
+        current_->propagate_enter(this);
+        current_->propagate_ready();
+    }
+}
+
+void SceneTree::push_input(const InputEvent& ev) {
+    inputs_.push_back(ev);
+}
+
+void SceneTree::frame(double dt) {
+    dispatch_input();
+    accumulator_ += dt;
+    int steps = 0;
+    while (accumulator_ >= FIXED_STEP && steps < MAX_STEPS_PER_FRAME) {
+        physics_all(root_.get(), FIXED_STEP);
+        if (current_) physics_all(current_.get(), FIXED_STEP);
+        accumulator_ -= FIXED_STEP;
+        ++steps;
+    }
+    if (steps == MAX_STEPS_PER_FRAME && accumulator_ >= FIXED_STEP) accumulator_ = 0.0;
+    last_steps_ = steps;
+    time_ += dt;
+    process_all(root_.get(), dt);
+    if (current_) process_all(current_.get(), dt);
+    run_waits();
+    flush_deferred();
+    flush_frees();
+    if (scene_change_pending_) {
+        scene_change_pending_ = false;
+        set_current_scene(std::move(pending_scene_));
+        flush_deferred();
+    }
+    frame_ended.emit();
+    ++frame_;
+}
+
+void SceneTree::dispatch_input() {
+    inputs_now_.swap(inputs_);
+    for (auto& ev : inputs_now_) {
+        bool taken = (current_ && deliver_gui(current_.get(), ev)) || deliver_gui(root_.get(), ev);
+        if (taken) continue;
+        deliver_unhandled(root_.get(), ev);
+        if (current_) deliver_unhandled(current_.get(), ev);
+    }
+    inputs_now_.clear();
+}
+
+// Front to back: later siblings draw on top, so they see the touch first.
+bool SceneTree::deliver_gui(Node* n, InputEvent& ev) {
+    for (size_t i = n->children_.size(); i-- > 0;) {
+        if (i >= n->children_.size()) continue;
+        Node* c = n->children_[i].get();
+        if (!c->queued_free_ && deliver_gui(c, ev)) return true;
+    }
+    return !n->queued_free_ && n->gui_input(ev);
+}
+
+void SceneTree::deliver_unhandled(Node* n, const InputEvent& ev) {
+    if (n->queued_free_) return;
+    n->unhandled_input(ev);
+    for (size_t i = 0; i < n->children_.size(); ++i)
+        deliver_unhandled(n->children_[i].get(), ev);
+}
+
+void SceneTree::process_all(Node* n, double dt) {
+    if (n->process_on_ && !n->queued_free_) n->process(dt);
+    for (size_t i = 0; i < n->children_.size(); ++i)
+        process_all(n->children_[i].get(), dt);
+}
+
+void SceneTree::physics_all(Node* n, double dt) {
+    if (n->physics_on_ && !n->queued_free_) n->physics_process(dt);
+    for (size_t i = 0; i < n->children_.size(); ++i)
+        physics_all(n->children_[i].get(), dt);
+}
+
+void SceneTree::call_deferred(std::function<void()> fn) {
+    deferred_.push_back(std::move(fn));
+}
+
+void SceneTree::wait_frames(int frames, const Node* owner, std::function<void()> fn) {
+    Wait w;
+    w.frame = frame_ + static_cast<uint64_t>(std::max(frames, 1));
+    w.owner = node_id_of(owner);
+    w.owned = owner != nullptr;
+    w.fn = std::move(fn);
+    waits_.push_back(std::move(w));
+}
+
+void SceneTree::wait_seconds(double seconds, const Node* owner, std::function<void()> fn) {
+    Wait w;
+    w.by_time = true;
+    w.time = time_ + seconds;
+    w.owner = node_id_of(owner);
+    w.owned = owner != nullptr;
+    w.fn = std::move(fn);
+    waits_.push_back(std::move(w));
+}
+
+void SceneTree::run_waits() {
+    if (waits_.empty()) return;
+    // Due waits run in the order they were made; new waits made by them start counting now.
+    size_t n = waits_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Wait& w = waits_[i];
+        bool due = w.by_time ? time_ + 1e-9 >= w.time : frame_ >= w.frame;
+        if (!due) continue;
+        std::function<void()> fn = std::move(w.fn);
+        bool alive = !w.owned || NodeRegistry::get(w.owner);
+        w.fn = nullptr;
+        if (alive && fn) fn();
+    }
+    std::erase_if(waits_, [](const Wait& w) { return !w.fn; });
+}
+
+void SceneTree::flush_deferred() {
+    // Calls issued while flushing run in this same flush, after the ones before them.
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        std::function<void()> fn = std::move(deferred_[i]);
+        fn();
+    }
+    deferred_.clear();
+}
+
+void SceneTree::enqueue_free(Node* node) {
+    free_queue_.push_back(node->id());
+}
+
+void SceneTree::flush_frees() {
+    for (size_t i = 0; i < free_queue_.size(); ++i) {
+        Node* n = NodeRegistry::get(free_queue_[i]);
+        if (!n) continue;
+        if (n == current_.get()) {
+            current_->propagate_exit();
+            current_.reset();
+        } else if (n->parent_) {
+            n->parent_->remove_child(n);
+        }
+    }
+    free_queue_.clear();
+}
+
+void SceneTree::group_add(const std::string& name, Node* node) {
+    auto it = groups_.find(name);
+    if (it == groups_.end()) it = groups_.emplace(name, std::vector<Node*>{}).first;
+    it->second.push_back(node);
+}
+
+void SceneTree::group_remove(const std::string& name, Node* node) {
+    auto it = groups_.find(name);
+    if (it == groups_.end()) return;
+    std::erase(it->second, node);
+}
+
+const std::vector<Node*>& SceneTree::group(const std::string& name) const {
+    auto it = groups_.find(name);
+    return it == groups_.end() ? EMPTY_GROUP : it->second;
+}
+
+void SceneTree::call_group(const std::string& name, const std::function<void(Node*)>& fn) const {
+    // A copy, so that members may join, leave or be freed by the call.
+    std::vector<Handle<Node>> members;
+    for (Node* n : group(name))
+        members.push_back(n->handle());
+    for (auto& h : members)
+        if (Node* n = h.get()) fn(n);
+}
+
+namespace {
+void walk(Node* n, const std::function<void(Node*)>& fn) {
+    fn(n);
+    for (auto& c : n->children())
+        walk(c.get(), fn);
+}
+} // namespace
+
+void SceneTree::for_each_node(const std::function<void(Node*)>& fn) const {
+    walk(root_.get(), fn);
+    if (current_) walk(current_.get(), fn);
+}
+
+size_t SceneTree::node_count() const {
+    size_t n = 0;
+    for_each_node([&n](Node*) { ++n; });
+    return n;
+}
+
+} // namespace vw

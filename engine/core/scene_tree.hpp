@@ -1,0 +1,93 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/input_event.hpp"
+#include "engine/core/node.hpp"
+
+namespace vw {
+
+// The frame loop: input, fixed steps, per-frame updates, deferred calls, frees, in that order.
+class SceneTree {
+  public:
+    static constexpr double FIXED_STEP = 1.0 / 60.0;
+    // Backlog cap: after a stall the simulation drops time instead of spiralling.
+    static constexpr int MAX_STEPS_PER_FRAME = 8;
+
+    SceneTree();
+    ~SceneTree();
+
+    // The persistent root: services hang here and outlive every scene change.
+    Node* root() const { return root_.get(); }
+    Node* current_scene() const { return current_.get(); }
+
+    // Replaces the current scene at the end of the frame; the old one is freed then.
+    void change_scene(std::unique_ptr<Node> scene);
+    // Sets the first scene, or replaces the current one now.
+    void set_current_scene(std::unique_ptr<Node> scene);
+
+    void frame(double dt);
+    void push_input(const InputEvent& ev);
+
+    void call_deferred(std::function<void()> fn);
+    // Runs fn at the end of the frame `frames` frames from now, unless owner is freed first.
+    void wait_frames(int frames, const Node* owner, std::function<void()> fn);
+    // Runs fn once `seconds` of frame time have passed, unless owner is freed first.
+    void wait_seconds(double seconds, const Node* owner, std::function<void()> fn);
+
+    const std::vector<Node*>& group(const std::string& name) const;
+    void call_group(const std::string& name, const std::function<void(Node*)>& fn) const;
+
+    uint64_t frame_count() const { return frame_; }
+    double time() const { return time_; }
+    int last_fixed_steps() const { return last_steps_; }
+    size_t node_count() const;
+
+    // Walks every node in tree order (root first, then the current scene).
+    void for_each_node(const std::function<void(Node*)>& fn) const;
+
+    Signal<> frame_ended;
+
+  private:
+    friend class Node;
+    struct Wait {
+        uint64_t frame = 0;
+        double time = 0.0;
+        bool by_time = false;
+        NodeRegistry::Id owner;
+        bool owned = false;
+        std::function<void()> fn;
+    };
+
+    void group_add(const std::string& name, Node* node);
+    void group_remove(const std::string& name, Node* node);
+    void enqueue_free(Node* node);
+    void dispatch_input();
+    void process_all(Node* n, double dt);
+    void physics_all(Node* n, double dt);
+    void run_waits();
+    void flush_deferred();
+    void flush_frees();
+    bool deliver_gui(Node* n, InputEvent& ev);
+    void deliver_unhandled(Node* n, const InputEvent& ev);
+
+    std::unique_ptr<Node> root_;
+    std::unique_ptr<Node> current_;
+    std::unique_ptr<Node> pending_scene_;
+    bool scene_change_pending_ = false;
+    std::map<std::string, std::vector<Node*>, std::less<>> groups_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<NodeRegistry::Id> free_queue_;
+    std::vector<Wait> waits_;
+    std::vector<InputEvent> inputs_;
+    std::vector<InputEvent> inputs_now_;
+    double accumulator_ = 0.0;
+    double time_ = 0.0;
+    uint64_t frame_ = 0;
+    int last_steps_ = 0;
+};
+
+} // namespace vw

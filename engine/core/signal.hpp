@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <utility>
+
+#include "engine/core/handle.hpp"
+
+namespace vw {
+
+using ConnectionId = uint64_t;
+
+// Synchronous event: emit() calls every listener before it returns. A listener bound to an owner
+// node is skipped and dropped once that node is freed, so no listener outlives its object.
+template <class... Args> class Signal {
+  public:
+    using Fn = std::function<void(Args...)>;
+
+    ConnectionId connect(Fn fn) { return add(std::move(fn), {}, false, false); }
+    ConnectionId connect(const Node* owner, Fn fn) {
+        return add(std::move(fn), owner_id(owner), true, false);
+    }
+    ConnectionId connect_oneshot(Fn fn) { return add(std::move(fn), {}, false, true); }
+    ConnectionId connect_oneshot(const Node* owner, Fn fn) {
+        return add(std::move(fn), owner_id(owner), true, true);
+    }
+
+    void disconnect(ConnectionId id) {
+        for (auto& c : conns_)
+            if (c.id == id) c.dead = true;
+        compact();
+    }
+    void disconnect_all() {
+        for (auto& c : conns_)
+            c.dead = true;
+        compact();
+    }
+    bool is_connected(ConnectionId id) const {
+        for (auto& c : conns_)
+            if (c.id == id && !c.dead && owner_alive(c)) return true;
+        return false;
+    }
+    size_t connection_count() const {
+        size_t n = 0;
+        for (auto& c : conns_)
+            n += (!c.dead && owner_alive(c)) ? 1 : 0;
+        return n;
+    }
+
+    // Listeners connected during an emission wait for the next one.
+    void emit(Args... args) {
+        ++emitting_;
+        size_t n = conns_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (conns_[i].dead) continue;
+            if (!owner_alive(conns_[i])) {
+                conns_[i].dead = true;
+                continue;
+            }
+            if (conns_[i].oneshot) conns_[i].dead = true;
+            // A deque keeps this reference valid while the call connects more listeners.
+            Fn& fn = conns_[i].fn;
+            if (conns_[i].oneshot) {
+                Fn once = std::move(fn);
+                once(args...);
+            } else {
+                fn(args...);
+            }
+        }
+        --emitting_;
+        compact();
+    }
+
+  private:
+    struct Conn {
+        Fn fn;
+        ConnectionId id;
+        NodeRegistry::Id owner;
+        bool owned;
+        bool oneshot;
+        bool dead;
+    };
+
+    static NodeRegistry::Id owner_id(const Node* owner) { return node_id_of(owner); }
+    static bool owner_alive(const Conn& c) { return !c.owned || NodeRegistry::get(c.owner); }
+
+    ConnectionId add(Fn fn, NodeRegistry::Id owner, bool owned, bool oneshot) {
+        ConnectionId id = ++next_id_;
+        conns_.push_back(Conn{std::move(fn), id, owner, owned, oneshot, false});
+        return id;
+    }
+    void compact() {
+        if (emitting_ > 0) return;
+        std::erase_if(conns_, [](const Conn& c) { return c.dead; });
+    }
+
+    std::deque<Conn> conns_;
+    ConnectionId next_id_ = 0;
+    int emitting_ = 0;
+};
+
+} // namespace vw

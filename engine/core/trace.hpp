@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace vw {
+
+class TraceLine;
+
+// JSON Lines sink for everything the game does. Modules only build lines; where they go is the
+// app's business. Each line is flushed as it is written so another program can follow it.
+class Trace {
+  public:
+    static Trace& get();
+
+    bool open(const std::string& path); // "-" is standard output
+    void close();
+    bool enabled() const { return out_ != nullptr; }
+    void set_frame(uint64_t frame) { frame_ = frame; }
+    uint64_t frame() const { return frame_; }
+
+  private:
+    friend class TraceLine;
+    void write(const char* data, size_t len);
+    std::FILE* out_ = nullptr;
+    bool owns_ = false;
+    uint64_t frame_ = 0;
+};
+
+// One trace line, written when it goes out of scope; inert when the trace is off.
+class TraceLine {
+  public:
+    explicit TraceLine(const char* ev);
+    ~TraceLine();
+    TraceLine(const TraceLine&) = delete;
+    TraceLine& operator=(const TraceLine&) = delete;
+
+    explicit operator bool() const { return on_; }
+    TraceLine& num(const char* key, double v);
+    TraceLine& integer(const char* key, int64_t v);
+    TraceLine& boolean(const char* key, bool v);
+    TraceLine& str(const char* key, std::string_view v);
+    TraceLine& color(const char* key, const Color& c);
+    TraceLine& null(const char* key);
+    // A pre-formatted JSON value (array or object) written as is.
+    TraceLine& raw(const char* key, std::string_view json);
+
+    // JSON string escaping, shared with whoever builds raw values.
+    static void append_escaped(std::string& out, std::string_view v);
+
+  private:
+    void key(const char* k);
+    void put(std::string_view s);
+    void put_double(double v);
+
+    static constexpr size_t CAP = 16384;
+    char buf_[CAP];
+    size_t len_ = 0;
+    bool on_;
+};
+
+inline TraceLine trace(const char* ev) {
+    return TraceLine(ev);
+}
+
+} // namespace vw

@@ -1,0 +1,61 @@
+#include "engine/draw/canvas_item.hpp"
+
+#include "engine/core/trace.hpp"
+#include "engine/draw/camera2d.hpp"
+
+namespace vw {
+
+namespace {
+const CanvasItem* canvas_parent(const Node* n) {
+    for (Node* p = n->parent(); p; p = p->parent()) {
+        if (dynamic_cast<CanvasLayer*>(p)) return nullptr;
+        if (auto* ci = dynamic_cast<CanvasItem*>(p)) return ci;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool CanvasItem::is_visible_in_tree() const {
+    for (const Node* n = this; n; n = n->parent()) {
+        if (auto* ci = dynamic_cast<const CanvasItem*>(n); ci && !ci->visible_) return false;
+        if (auto* cl = dynamic_cast<const CanvasLayer*>(n); cl && !cl->visible()) return false;
+    }
+    return true;
+}
+
+void CanvasItem::describe(TraceLine& line) const {
+    line.boolean("visible", is_visible_in_tree())
+        .color("tint", modulate_)
+        .color("own_tint", self_modulate_);
+}
+
+Transform2D CanvasItem::global_transform() const {
+    const CanvasItem* p = canvas_parent(this);
+    return p ? p->global_transform() * local_transform() : local_transform();
+}
+
+Color CanvasItem::inherited_modulate() const {
+    const CanvasItem* p = canvas_parent(this);
+    return p ? p->inherited_modulate() * modulate_ : modulate_;
+}
+
+void Node2D::set_global_position(Vec2 p) {
+    const CanvasItem* parent = canvas_parent(this);
+    position_ = parent ? parent->global_transform().affine_inverse().xform(p) : p;
+}
+
+void ColorRect::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    q.push_quad(white_texture().get(), xf, {}, size_, 0, 0, 1, 1, mod * self_modulate() * color_,
+                z_index());
+}
+
+Transform2D Camera2D::view_transform() const {
+    Transform2D world = global_transform();
+    Vec2 focus = world.origin + offset_;
+    double rot = rotating_ ? world.rotation() : 0.0;
+    Transform2D view =
+        Transform2D::make({CANVAS_W / 2, CANVAS_H / 2}, -rot, {1 / zoom_, 1 / zoom_});
+    return view * Transform2D::make(-focus, 0.0, {1, 1});
+}
+
+} // namespace vw

@@ -1,0 +1,52 @@
+#include "engine/draw/render_tree.hpp"
+
+#include "engine/draw/camera2d.hpp"
+#include "engine/draw/canvas_item.hpp"
+
+namespace vw {
+
+namespace {
+void draw_node(Node* n, RenderQueue& q, const Transform2D& parent_xf, const Color& parent_mod) {
+    Transform2D xf = parent_xf;
+    Color mod = parent_mod;
+    if (n->draw_kind() == Node::DrawKind::Layer) {
+        auto* layer = static_cast<CanvasLayer*>(n);
+        if (!layer->visible()) return;
+        int saved = q.layer();
+        q.set_layer(layer->layer());
+        for (size_t i = 0; i < n->child_count(); ++i)
+            draw_node(n->child(i), q, Transform2D{}, Color{});
+        q.set_layer(saved);
+        return;
+    }
+    if (n->draw_kind() == Node::DrawKind::Item) {
+        auto* ci = static_cast<CanvasItem*>(n);
+        if (!ci->visible()) return;
+        xf = parent_xf * ci->local_transform();
+        mod = parent_mod * ci->modulate();
+        ci->draw(q, xf, mod);
+    }
+    for (size_t i = 0; i < n->child_count(); ++i)
+        draw_node(n->child(i), q, xf, mod);
+}
+} // namespace
+
+Camera2D* current_camera(const SceneTree& tree) {
+    const auto& cams = tree.group(Camera2D::GROUP);
+    for (size_t i = cams.size(); i-- > 0;) {
+        auto* cam = static_cast<Camera2D*>(cams[i]);
+        if (cam->current()) return cam;
+    }
+    return nullptr;
+}
+
+void render_tree(const SceneTree& tree, RenderQueue& q) {
+    q.clear();
+    Camera2D* cam = current_camera(tree);
+    Transform2D view = cam ? cam->view_transform() : Transform2D{};
+    draw_node(tree.root(), q, view, Color{});
+    if (tree.current_scene()) draw_node(tree.current_scene(), q, view, Color{});
+    q.sort();
+}
+
+} // namespace vw

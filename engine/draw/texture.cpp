@@ -1,0 +1,70 @@
+#include "engine/draw/texture.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vw {
+
+TextureData::~TextureData() {
+    if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
+    if (gpu && gpu_generation == renderer_generation())
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
+}
+
+unsigned& renderer_generation() {
+    static unsigned generation = 1;
+    return generation;
+}
+
+Texture texture_from_surface(void* raw, std::string name) {
+    auto* s = static_cast<SDL_Surface*>(raw);
+    if (!s) return nullptr;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = conv;
+        if (!s) return nullptr;
+    }
+    auto t = std::make_shared<TextureData>();
+    t->width = s->w;
+    t->height = s->h;
+    t->surface = s;
+    t->path = std::move(name);
+    return t;
+}
+
+Texture load_texture_file(const std::string& path) {
+    return texture_from_surface(IMG_Load(path.c_str()), path);
+}
+
+const Texture& white_texture() {
+    static Texture tex = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, 0xffffffffu);
+        return texture_from_surface(s, "white");
+    }();
+    return tex;
+}
+
+const Texture& disc_texture() {
+    static Texture tex = [] {
+        constexpr int SIZE = 128;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<Uint32*>(s->pixels);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                double dx = x + 0.5 - SIZE / 2.0, dy = y + 0.5 - SIZE / 2.0;
+                double edge = SIZE / 2.0 - std::sqrt(dx * dx + dy * dy);
+                auto a = static_cast<Uint32>(std::clamp(edge, 0.0, 1.0) * 255.0);
+                px[y * (s->pitch / 4) + x] =
+                    SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a));
+            }
+        return texture_from_surface(s, "disc");
+    }();
+    return tex;
+}
+
+} // namespace vw

@@ -1,0 +1,236 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+
+#include "engine/draw/camera2d.hpp"
+#include "engine/platform/backend.hpp"
+
+namespace vw {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+constexpr int CANVAS_W = static_cast<int>(Camera2D::CANVAS_W);
+constexpr int CANVAS_H = static_cast<int>(Camera2D::CANVAS_H);
+
+SDL_BlendMode to_sdl(Blend b) {
+    return b == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+class SdlBackend final : public Backend {
+  public:
+    bool open(const WindowOptions& opts, std::string& error);
+    ~SdlBackend() override;
+
+    bool headless() const override { return false; }
+    bool poll(std::vector<InputEvent>& out) override;
+    void present(const RenderQueue& queue) override;
+    double now() override {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    bool save_screenshot(const std::string& path, std::string& error) override;
+    bool screenshot_result(std::string& error) const override {
+        error = shot_error_;
+        return shot_ok_;
+    }
+
+  private:
+    SDL_Texture* upload(TextureData* tex);
+    void write_screenshot();
+    void push_touch(std::vector<InputEvent>& out, InputEvent::Type type, float x, float y);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string shot_path_;
+    std::string shot_error_;
+    bool shot_ok_ = false;
+    std::vector<int> batch_;
+};
+
+bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's software renderer would otherwise present through OpenGL on x11 at a heavy cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               CANVAS_W, CANVAS_H, flags);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (!opts.icon_path.empty())
+        if (SDL_Surface* icon = IMG_Load(opts.icon_path.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (opts.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) {
+        rflags = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    }
+    if (!renderer_) {
+        error = SDL_GetError();
+        return false;
+    }
+    // Letterboxing and the mapping of touches back to the canvas both come from this.
+    SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
+    batch_.reserve(1 << 14);
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        ++renderer_generation();
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::push_touch(std::vector<InputEvent>& out, InputEvent::Type type, float x, float y) {
+    out.push_back({type, {x, y}, false});
+}
+
+bool SdlBackend::poll(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    bool running = true;
+    int w = 0, h = 0;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                push_touch(out, InputEvent::Type::TouchDown, static_cast<float>(e.button.x),
+                           static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                push_touch(out, InputEvent::Type::TouchUp, static_cast<float>(e.button.x),
+                           static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                push_touch(out, InputEvent::Type::Motion, static_cast<float>(e.motion.x),
+                           static_cast<float>(e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Finger positions are normalised to the window; map them through the letterbox.
+            SDL_GetWindowSize(window_, &w, &h);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(renderer_, static_cast<int>(e.tfinger.x * w),
+                                      static_cast<int>(e.tfinger.y * h), &lx, &ly);
+            auto type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
+                        : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                                 : InputEvent::Type::Motion;
+            push_touch(out, type, lx, ly);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat)
+                push_touch(out, InputEvent::Type::TouchDown, CANVAS_W / 2.0f, CANVAS_H / 2.0f);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                out.push_back({InputEvent::Type::FocusLost, {}, false});
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                out.push_back({InputEvent::Type::FocusGained, {}, false});
+            break;
+        default:
+            break;
+        }
+    }
+    return running;
+}
+
+SDL_Texture* SdlBackend::upload(TextureData* tex) {
+    if (tex->gpu && tex->gpu_generation == renderer_generation())
+        return static_cast<SDL_Texture*>(tex->gpu);
+    if (!tex->surface) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTextureFromSurface(renderer_, static_cast<SDL_Surface*>(tex->surface));
+    if (!t) return nullptr;
+    SDL_FreeSurface(static_cast<SDL_Surface*>(tex->surface));
+    tex->surface = nullptr;
+    tex->gpu = t;
+    tex->gpu_generation = renderer_generation();
+    return t;
+}
+
+void SdlBackend::present(const RenderQueue& q) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Color& c = q.clear_color;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
+                           static_cast<Uint8>(c.b * 255), 255);
+    SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
+    SDL_RenderFillRect(renderer_, &canvas);
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(q.vertices().data());
+    auto nverts = static_cast<int>(q.vertices().size());
+    const auto& cmds = q.commands();
+    const auto& idx = q.indices();
+    // Consecutive commands with the same texture and blend go out as one geometry call.
+    for (size_t i = 0; i < cmds.size();) {
+        size_t j = i;
+        batch_.clear();
+        while (j < cmds.size() && cmds[j].texture == cmds[i].texture &&
+               cmds[j].blend == cmds[i].blend) {
+            batch_.insert(batch_.end(), idx.begin() + cmds[j].first_index,
+                          idx.begin() + cmds[j].first_index + cmds[j].index_count);
+            ++j;
+        }
+        SDL_Texture* tex = cmds[i].texture ? upload(cmds[i].texture) : nullptr;
+        if (tex) SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
+        SDL_RenderGeometry(renderer_, tex, verts, nverts, batch_.data(),
+                           static_cast<int>(batch_.size()));
+        i = j;
+    }
+    if (!shot_path_.empty()) write_screenshot();
+    SDL_RenderPresent(renderer_);
+}
+
+// Read back before the present, while the back buffer still holds the frame.
+void SdlBackend::write_screenshot() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
+    if (rc == 0) rc = IMG_SavePNG(s, shot_path_.c_str());
+    shot_ok_ = rc == 0;
+    shot_error_ = shot_ok_ ? "" : SDL_GetError();
+    shot_path_.clear();
+    SDL_FreeSurface(s);
+}
+
+bool SdlBackend::save_screenshot(const std::string& path, std::string& error) {
+    shot_path_ = path;
+    error = "no frame was presented";
+    return true;
+}
+} // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(const WindowOptions& opts, std::string& error) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->open(opts, error)) return nullptr;
+    return b;
+}
+
+} // namespace vw

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+
+namespace vw::test {
+// Counts heap allocations made on this thread while a guard is alive.
+struct AllocCounter {
+    AllocCounter();
+    ~AllocCounter();
+    size_t count() const;
+};
+} // namespace vw::test

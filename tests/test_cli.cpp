@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/script.hpp"
+
+namespace {
+struct Result {
+    int status;
+    std::string err;
+};
+
+// Runs the game binary with `args`, capturing standard error.
+Result run_game(const std::string& args) {
+    std::string cmd = std::string(VW_BINARY) + " " + args + " 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    int rc = pclose(p);
+    return {WEXITSTATUS(rc), out};
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
+    const char* cases[] = {
+        "--bogus",
+        "--frames -3",
+        "--frames ten",
+        "--difficulty 7",
+        "--autoplay=2",
+        "--runs 3",
+        "--screenshot x.png",
+        "--save-tool shred settings.save",
+        "--script /nonexistent/file",
+    };
+    for (const char* args : cases) {
+        Result r = run_game(std::string("--headless --frames 1 ") + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    }
+}
+
+TEST(Cli, HelpAndVersionExitZero) {
+    EXPECT_EQ(run_game("--help").status, 0);
+    EXPECT_EQ(run_game("--version").status, 0);
+}
+
+TEST(Cli, BadScriptLinesAreRejectedWithTheirLineNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10 tap 1", "line 1"},   {"x tap", "line 1"},        {"# fine\n5 dance", "line 2"},
+        {"5 press", "line 1"},    {"5 slider vol", "line 1"}, {"-1 tap", "line 1"},
+        {"3 quit now", "line 1"},
+    };
+    for (auto& [text, where] : cases) {
+        std::vector<vw::app::ScriptAction> out;
+        std::string error;
+        EXPECT_FALSE(vw::app::parse_script(text, out, error)) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << text << " -> " << error;
+    }
+    std::vector<vw::app::ScriptAction> out;
+    std::string error;
+    ASSERT_TRUE(
+        vw::app::parse_script("20 tap 1 2 # later\n5 press play_med_btn\n\n7 quit", out, error));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].name, "play_med_btn"); // ordered by frame
+    EXPECT_EQ(out[2].x, 1);
+}
+
+TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
+    std::string dir = testing::TempDir();
+    std::string base = "--headless --frames 1200 --seed 11 --start-run --autoplay --data-dir " +
+                       dir + "/cli_det_data ";
+    ASSERT_EQ(run_game(base + "--trace " + dir + "/det_a.jsonl").status, 0);
+    ASSERT_EQ(run_game(base + "--trace " + dir + "/det_b.jsonl").status, 0);
+    std::string a = slurp(dir + "/det_a.jsonl"), b = slurp(dir + "/det_b.jsonl");
+    EXPECT_EQ(a, b);
+}

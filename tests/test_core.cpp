@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/timer.hpp"
+#include "engine/anim/tween.hpp"
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+
+using namespace vw;
+
+namespace {
+struct Probe : Node {
+    explicit Probe(std::string n, std::vector<std::string>* log = nullptr)
+        : Node(std::move(n)), log_(log) {}
+    void process(double) override {
+        if (log_) log_->push_back("process " + name());
+    }
+    void physics_process(double) override { ++steps; }
+    int steps = 0;
+    std::vector<std::string>* log_;
+};
+
+std::unique_ptr<Node> scene() {
+    return std::make_unique<Node>("scene");
+}
+} // namespace
+
+TEST(Signal, DeliversSynchronouslyInConnectionOrder) {
+    Signal<int> sig;
+    std::vector<std::string> log;
+    sig.connect([&](int v) { log.push_back("a" + std::to_string(v)); });
+    sig.connect([&](int v) { log.push_back("b" + std::to_string(v)); });
+    sig.emit(1);
+    log.push_back("after");
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "after"}));
+}
+
+TEST(Signal, OneShotRunsOnceAndListenersAddedDuringEmitWait) {
+    Signal<> sig;
+    int once = 0, late = 0;
+    sig.connect_oneshot([&] { ++once; });
+    sig.connect([&] { sig.connect([&] { ++late; }); });
+    sig.emit();
+    EXPECT_EQ(late, 0);
+    sig.emit();
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(late, 1);
+}
+
+TEST(Signal, ConnectionEndsWhenOwnerIsFreed) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    Signal<> sig;
+    int calls = 0;
+    Node* owner = tree.current_scene()->make_child<Node>("owner");
+    sig.connect(owner, [&] { ++calls; });
+    sig.emit();
+    owner->queue_free();
+    sig.emit(); // still alive until the end of the frame
+    tree.frame(1.0 / 60);
+    sig.emit();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(sig.connection_count(), 0u);
+}
+
+TEST(Signal, DisconnectDuringEmitSkipsTheRest) {
+    Signal<> sig;
+    int b = 0;
+    ConnectionId second = 0;
+    sig.connect([&] { sig.disconnect(second); });
+    second = sig.connect([&] { ++b; });
+    sig.emit();
+    EXPECT_EQ(b, 0);
+}
+
+TEST(Tree, HandlesGoNullWhenTheNodeIsFreed) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    Node* child = tree.current_scene()->make_child<Node>("child");
+    Node* grandchild = child->make_child<Node>("grandchild");
+    auto h = child->handle();
+    auto g = grandchild->handle();
+    child->queue_free();
+    EXPECT_TRUE(h);
+    tree.frame(1.0 / 60);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(g);
+    // A recycled slot must not revive the old handle.
+    Node* fresh = tree.current_scene()->make_child<Node>("fresh");
+    EXPECT_FALSE(h);
+    EXPECT_EQ(fresh->handle().get(), fresh);
+}
+
+TEST(Tree, DeferredCallsRunInOrderBeforeFrees) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    std::vector<std::string> log;
+    Node* doomed = tree.current_scene()->make_child<Node>("doomed");
+    auto h = doomed->handle();
+    doomed->queue_free();
+    tree.call_deferred([&] { log.push_back(h ? "first: alive" : "first: freed"); });
+    tree.call_deferred([&] {
+        log.push_back("second");
+        tree.call_deferred([&] { log.push_back("issued while flushing"); });
+    });
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"first: alive", "second", "issued while flushing"}));
+    EXPECT_FALSE(h);
+}
+
+TEST(Tree, FixedStepCountFollowsTimeOverUnevenFrames) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    auto* p = tree.current_scene()->make_child<Probe>("p");
+    const double frames[] = {0.005, 0.030, 0.016, 0.001, 0.050, 0.0166, 0.0};
+    double total = 0;
+    for (double dt : frames) {
+        tree.frame(dt);
+        total += dt;
+    }
+    EXPECT_EQ(p->steps, static_cast<int>(total * 60.0));
+}
+
+TEST(Tree, FixedStepBacklogIsCappedAndStoppable) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    auto* p = tree.current_scene()->make_child<Probe>("p");
+    tree.frame(5.0); // a long stall
+    EXPECT_EQ(p->steps, SceneTree::MAX_STEPS_PER_FRAME);
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(p->steps, SceneTree::MAX_STEPS_PER_FRAME + 1);
+    p->set_physics_process(false);
+    tree.frame(0.1);
+    EXPECT_EQ(p->steps, SceneTree::MAX_STEPS_PER_FRAME + 1);
+}
+
+TEST(Tree, GroupsKeepInsertionOrderAndDropFreedMembers) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    std::vector<Node*> made;
+    for (const char* n : {"c", "a", "b"}) {
+        Node* node = tree.current_scene()->make_child<Node>(n);
+        node->add_to_group("HATS");
+        made.push_back(node);
+    }
+    EXPECT_EQ(tree.group("HATS"), made);
+    made[0]->queue_free();
+    tree.frame(1.0 / 60);
+    ASSERT_EQ(tree.group("HATS").size(), 2u);
+    EXPECT_EQ(tree.group("HATS")[0]->name(), "a");
+    EXPECT_TRUE(tree.group("nothing").empty());
+}
+
+TEST(Tree, ChangeSceneFreesTheOldSceneAtTheEndOfTheFrame) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    auto old = tree.current_scene()->handle();
+    auto next = std::make_unique<Node>("next");
+    Node* raw = next.get();
+    tree.change_scene(std::move(next));
+    EXPECT_TRUE(old);
+    tree.frame(1.0 / 60);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(tree.current_scene(), raw);
+}
+
+TEST(Tree, WaitsForFramesAndTimeWithoutBlocking) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    std::vector<uint64_t> at;
+    tree.wait_frames(3, nullptr, [&] { at.push_back(tree.frame_count()); });
+    tree.wait_seconds(0.1, nullptr, [&] { at.push_back(100 + tree.frame_count()); });
+    Node* owner = tree.current_scene()->make_child<Node>("owner");
+    tree.wait_frames(2, owner, [&] { at.push_back(999); });
+    owner->queue_free();
+    for (int i = 0; i < 10; ++i)
+        tree.frame(1.0 / 60);
+    // Frames count from 0: the wait made in frame 0 runs at the end of frame 3; 0.1 s is 6 frames.
+    EXPECT_EQ(at, (std::vector<uint64_t>{3, 105}));
+}
+
+TEST(Tween, InterpolatesAndReportsEachAndAllCompletions) {
+    Tween tw;
+    double a = -1, b = -1;
+    std::vector<std::string> done;
+    int all = 0;
+    tw.interpolate_value("a", 0, 10, 1.0, Trans::Linear, Ease::InOut, [&](double v) { a = v; });
+    tw.interpolate_value(
+        "b", 0, 10, 1.0, Trans::Quad, Ease::InOut, [&](double v) { b = v; }, 0.5);
+    tw.tween_completed.connect([&](const std::string& k) { done.push_back(k); });
+    tw.tween_all_completed.connect([&] { ++all; });
+    EXPECT_FALSE(tw.is_active());
+    tw.start();
+    tw.step(0.25);
+    EXPECT_DOUBLE_EQ(a, 2.5);
+    EXPECT_DOUBLE_EQ(b, -1); // still in its delay
+    tw.step(0.5);
+    EXPECT_DOUBLE_EQ(a, 7.5);
+    EXPECT_DOUBLE_EQ(b, 10 * 2 * 0.25 * 0.25); // quad in-out at t = 0.25
+    tw.step(0.25);
+    EXPECT_EQ(done, std::vector<std::string>{"a"});
+    EXPECT_TRUE(tw.is_active());
+    tw.step(0.5);
+    EXPECT_DOUBLE_EQ(b, 10);
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(all, 1);
+    EXPECT_FALSE(tw.is_active());
+}
+
+TEST(Tween, RepeatStartsOverAndRemoveAllStops) {
+    Tween tw;
+    double v = 0;
+    int all = 0;
+    tw.interpolate_value("v", 0, 1, 0.5, Trans::Linear, Ease::In, [&](double x) { v = x; });
+    tw.tween_all_completed.connect([&] { ++all; });
+    tw.set_repeat(true);
+    tw.start();
+    tw.step(0.5);
+    tw.step(0.25);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    EXPECT_EQ(all, 0);
+    tw.remove_all();
+    EXPECT_FALSE(tw.is_active());
+    tw.step(0.25);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+}
+
+TEST(Timer, OneShotTimesOutOnce) {
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    auto* t = tree.current_scene()->make_child<Timer>("t", 0.5, true);
+    int fired = 0;
+    t->timeout.connect([&] { ++fired; });
+    t->start();
+    for (int i = 0; i < 60; ++i)
+        tree.frame(1.0 / 60);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(t->is_stopped());
+}
+
+TEST(Rng, SeedSequenceMakesReseedsRepeatable) {
+    Rng::set_seed_sequence(40);
+    Rng a, b;
+    a.randomize();
+    EXPECT_EQ(a.last_seed(), 40u);
+    b.randomize();
+    EXPECT_EQ(b.last_seed(), 41u);
+    Rng c(40);
+    Rng d(40);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c.randi(), d.randi());
+    for (int i = 0; i < 1000; ++i) {
+        double r = c.randf_range(2.0, 3.0);
+        ASSERT_GE(r, 2.0);
+        ASSERT_LE(r, 3.0);
+        ASSERT_LT(c.pick(39), 39u);
+    }
+    Rng::set_seed_sequence(std::nullopt);
+}
