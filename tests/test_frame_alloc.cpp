@@ -10,6 +10,8 @@
 using namespace vw;
 
 TEST(SteadyFrame, UpdatesDrawsAndEmitsWithoutAllocating) {
+    if (!test::AllocCounter::available())
+        GTEST_SKIP() << "allocations are counted in the plain build";
     SceneTree tree;
     tree.set_current_scene(test::make_busy_scene(1000));
     RenderQueue queue;

@@ -7,5 +7,7 @@ struct AllocCounter {
     AllocCounter();
     ~AllocCounter();
     size_t count() const;
+    // False in sanitizer builds, whose allocator cannot be replaced.
+    static bool available();
 };
 } // namespace vw::test
