@@ -128,6 +128,7 @@ int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
         double dt = backend_->headless() ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
         last = now;
         if (!step(dt)) break;
+        backend_->pace(now);
     }
     tree_.set_current_scene(nullptr);
     Trace::get().close();

@@ -23,6 +23,8 @@ class Backend {
     // Appends canvas-space input; returns false once the user has asked to quit.
     virtual bool poll(std::vector<InputEvent>& out) = 0;
     virtual void present(const RenderQueue& queue) = 0;
+    // Sleeps off what is left of the frame when vsync did not (capped windowed runs only).
+    virtual void pace(double frame_start) { (void)frame_start; }
     // Seconds since an arbitrary start: real time, or the virtual clock.
     virtual double now() = 0;
     // Asks for a PNG of the next presented frame; false when this backend cannot take one.

@@ -33,6 +33,7 @@ class SdlBackend final : public Backend {
                static_cast<double>(SDL_GetPerformanceFrequency());
     }
     bool save_screenshot(const std::string& path, std::string& error) override;
+    void pace(double frame_start) override;
     bool screenshot_result(std::string& error) const override {
         error = shot_error_;
         return shot_ok_;
@@ -49,6 +50,7 @@ class SdlBackend final : public Backend {
     std::string shot_error_;
     bool shot_ok_ = false;
     std::vector<int> batch_;
+    double frame_period_ = 0.0; // 0: uncapped
 };
 
 bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
@@ -88,6 +90,13 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
     // Letterboxing and the mapping of touches back to the canvas both come from this.
     SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
     batch_.reserve(1 << 14);
+    if (opts.vsync) {
+        SDL_DisplayMode mode{};
+        int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : 60;
+        frame_period_ = 1.0 / hz;
+    }
     return true;
 }
 
@@ -203,6 +212,13 @@ void SdlBackend::present(const RenderQueue& q) {
     }
     if (!shot_path_.empty()) write_screenshot();
     SDL_RenderPresent(renderer_);
+}
+
+// Some renderers (software, virtual displays) ignore vsync; the cap keeps them from spinning.
+void SdlBackend::pace(double frame_start) {
+    if (frame_period_ <= 0.0) return;
+    double left = frame_period_ - (now() - frame_start);
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
 }
 
 // Read back before the present, while the back buffer still holds the frame.
