@@ -562,7 +562,7 @@ def render_still(steps, sx, sy, h, size=300):
     cx = (min(p[0] for p in h) + max(p[0] for p in h)) / 2
     cy = (min(p[1] for p in h) + max(p[1] for p in h)) / 2
     span = max(max(p[0] for p in h) - min(p[0] for p in h), max(p[1] for p in h) - min(p[1] for p in h))
-    s = (size - 24) / span
+    s = (size - 40) / span
     surf, ctx = surface(size, size)
     ctx.translate(size / 2, size / 2)
     ctx.scale(s, s)
