@@ -335,7 +335,7 @@ def make_sky():
     rgb = np.clip(rgb, 0, 1)
     save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png")
     # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
-    lum = 0.55 + 0.45 * np.clip(neb * 0.9 + neb2 * 0.6 + (fine - 0.5) * 0.25, 0, 1)
+    lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
     tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
     save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
     # stars on transparency, wrapped so the layer tiles
