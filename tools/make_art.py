@@ -627,8 +627,10 @@ def wizard_hat_steps():
 
 
 def make_promo_hat():
-    """24 frames: the wizard hat turning about its vertical axis and bobbing, one row."""
-    n, fw, fh = 24, 256, 256
+    """24 frames: the wizard hat turning about its vertical axis and bobbing, one row.
+
+    Frames stay at 168 px so the row (4032 px) fits a 4096 px texture limit."""
+    n, fw, fh = 24, 168, 168
     s, ctx = surface(fw * n, fh)
     steps = wizard_hat_steps()
     for i in range(n):
@@ -636,12 +638,12 @@ def make_promo_hat():
         ctx.save()
         ctx.rectangle(i * fw, 0, fw, fh)
         ctx.clip()
-        cx, cy = i * fw + fw / 2, fh / 2 + 10 * math.sin(2 * math.pi * t)
-        soft_glow(ctx, cx, cy + 10, 118, "#b9a8ff", 0.35)
+        cx, cy = i * fw + fw / 2, fh / 2 + 6 * math.sin(2 * math.pi * t)
+        soft_glow(ctx, cx, cy + 6, 78, "#b9a8ff", 0.35)
         ctx.translate(cx, cy)
         sx = math.cos(2 * math.pi * t)
         ctx.rotate(0.12 * math.sin(2 * math.pi * t))
-        ctx.scale(1.25 * (0.25 + 0.75 * abs(sx)) * (1 if sx >= 0 else -1), 1.25)
+        ctx.scale(0.82 * (0.25 + 0.75 * abs(sx)) * (1 if sx >= 0 else -1), 0.82)
         make_hats.draw_steps(ctx, steps)
         ctx.restore()
     save_png(s, "Art/UI/promo_hat.png")
