@@ -389,11 +389,11 @@ TRACKS = {"main_menu": main_menu, "ingame0": ingame0, "ingame1": ingame1}
 
 def finish(x):
     x = x - x.mean(axis=1, keepdims=True)
-    # soft limiter, then peak to -1.5 dBFS
+    # soft limiter, then peak to -2.5 dBFS
     peak = np.max(np.abs(x))
     x = x / peak * 1.6
     x = np.tanh(x) / np.tanh(1.6)
-    return x * 10 ** (-1.5 / 20)
+    return x * 10 ** (-2.5 / 20)  # headroom for the encoder's overshoot
 
 
 BAR = {"main_menu": SR * 60 // 80 * 4, "ingame0": SR * 60 // 120 * 4, "ingame1": SR * 60 // 126 * 4}
