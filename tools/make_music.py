@@ -428,7 +428,7 @@ def main():
                 w.writeframes(np.clip(np.round(x.T * 32767), -32767, 32767).astype("<i2").tobytes())
             out = os.path.join(ROOT, "Audio/Music", name + ".ogg")
             os.makedirs(os.path.dirname(out), exist_ok=True)
-            subprocess.run(["oggenc", "-Q", "-q", "4", "-o", out, wav], check=True)
+            subprocess.run(["oggenc", "-Q", "-q", "4", "-s", "4242", "-o", out, wav], check=True)
         n, seam, med, mx = seam_report(out, BAR[name])
         print("%s: %d samples (%.2f s, %d bars), step across the loop seam %.4f; at the other bar lines "
               "median %.4f, max %.4f" % (name, n, n / SR, x.shape[1] // BAR[name], seam, med, mx))
