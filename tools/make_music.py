@@ -271,7 +271,9 @@ def melody(chords, scale, rng, lo, hi, rhythms, structure, end_on_root=True):
                 if end_on_root and last_phrase_of_4 and idx == len(rhythm) - 1:
                     r, _ = chord(ch)
                     cands = [m for m in cands if m % 12 == r] or cands
-                w = np.array([1.0 / (1 + abs(c - p)) ** 1.6 * (0.25 if c == p else 1.0) for c in cands])
+                near = [c for c in cands if abs(c - p) <= 7]  # no leaps wider than a fifth
+                cands = near or cands
+                w = np.array([1.0 / (1 + abs(c - p)) ** 2.0 * (0.04 if c == p else 1.0) for c in cands])
                 # keep the line in the middle of its range
                 w *= np.array([1.0 / (1 + abs(c - (lo + hi) / 2) / 8) for c in cands])
                 p = cands[rng.choice(len(cands), p=w / w.sum())]
@@ -426,7 +428,7 @@ def main():
                 w.writeframes(np.clip(np.round(x.T * 32767), -32767, 32767).astype("<i2").tobytes())
             out = os.path.join(ROOT, "Audio/Music", name + ".ogg")
             os.makedirs(os.path.dirname(out), exist_ok=True)
-            subprocess.run(["oggenc", "-Q", "-q", "4", "-o", out, wav], check=True)
+            subprocess.run(["oggenc", "-Q", "-q", "4", "-s", "4242", "-o", out, wav], check=True)
         n, seam, med, mx = seam_report(out, BAR[name])
         print("%s: %d samples (%.2f s, %d bars), step across the loop seam %.4f; at the other bar lines "
               "median %.4f, max %.4f" % (name, n, n / SR, x.shape[1] // BAR[name], seam, med, mx))
