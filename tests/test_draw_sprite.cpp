@@ -30,6 +30,19 @@ Uv quad_uv(const RenderQueue& q, size_t quad = 0) {
     return {v[0].u, v[0].v, v[2].u, v[2].v};
 }
 
+Uv drawn_uv(Sprite& s) {
+    RenderQueue q;
+    s.draw(q, Transform2D{}, Color{});
+    return quad_uv(q);
+}
+
+void expect_uv(Uv got, Uv want) {
+    EXPECT_FLOAT_EQ(got.u0, want.u0);
+    EXPECT_FLOAT_EQ(got.v0, want.v0);
+    EXPECT_FLOAT_EQ(got.u1, want.u1);
+    EXPECT_FLOAT_EQ(got.v1, want.v1);
+}
+
 std::unique_ptr<Sprite> sheet_sprite() {
     auto s = std::make_unique<Sprite>("sheet", sheet(400, 200));
     s->set_hframes(4);
@@ -52,13 +65,7 @@ TEST(Sprite, FrameIndexPicksItsCellOfTheSheet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         s->set_frame(c.frame);
-        RenderQueue q;
-        s->draw(q, Transform2D{}, Color{});
-        Uv uv = quad_uv(q);
-        EXPECT_FLOAT_EQ(uv.u0, c.uv.u0);
-        EXPECT_FLOAT_EQ(uv.v0, c.uv.v0);
-        EXPECT_FLOAT_EQ(uv.u1, c.uv.u1);
-        EXPECT_FLOAT_EQ(uv.v1, c.uv.v1);
+        expect_uv(drawn_uv(*s), c.uv);
     }
 }
 
@@ -81,24 +88,25 @@ TEST(Sprite, CentredFrameWithOffsetSitsAroundThePosition) {
 }
 
 TEST(Sprite, FlipMirrorsTheCellNotThePlace) {
+    struct Case {
+        bool h, v;
+        Uv uv;
+    };
+    const Case cases[] = {{true, false, {0.5f, 0.5f, 0.25f, 1.0f}},
+                          {false, true, {0.25f, 1.0f, 0.5f, 0.5f}},
+                          {true, true, {0.5f, 1.0f, 0.25f, 0.5f}}};
     auto s = sheet_sprite();
     s->set_frame(5);
-    s->set_flip_h(true);
-    RenderQueue q;
-    s->draw(q, Transform2D{}, Color{});
-    Uv h = quad_uv(q);
-    EXPECT_FLOAT_EQ(h.u0, 0.5f);
-    EXPECT_FLOAT_EQ(h.u1, 0.25f);
-    EXPECT_FLOAT_EQ(h.v0, 0.5f);
-    EXPECT_FLOAT_EQ(q.vertices()[0].x, -50);
-    s->set_flip_h(false);
-    s->set_flip_v(true);
-    q.clear();
-    s->draw(q, Transform2D{}, Color{});
-    Uv v = quad_uv(q);
-    EXPECT_FLOAT_EQ(v.v0, 1.0f);
-    EXPECT_FLOAT_EQ(v.v1, 0.5f);
-    EXPECT_FLOAT_EQ(v.u0, 0.25f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.h << c.v);
+        s->set_flip_h(c.h);
+        s->set_flip_v(c.v);
+        expect_uv(drawn_uv(*s), c.uv);
+        RenderQueue q;
+        s->draw(q, Transform2D{}, Color{});
+        EXPECT_FLOAT_EQ(q.vertices()[0].x, -50);
+        EXPECT_FLOAT_EQ(q.vertices()[0].y, -50);
+    }
 }
 
 TEST(Sprite, RegionIsCutIntoFrames) {
@@ -107,13 +115,7 @@ TEST(Sprite, RegionIsCutIntoFrames) {
     s->set_hframes(2);
     s->set_frame(1);
     EXPECT_EQ(s->frame_size(), (Vec2{100, 100}));
-    RenderQueue q;
-    s->draw(q, Transform2D{}, Color{});
-    Uv uv = quad_uv(q);
-    EXPECT_FLOAT_EQ(uv.u0, 0.75f);
-    EXPECT_FLOAT_EQ(uv.v0, 0.5f);
-    EXPECT_FLOAT_EQ(uv.u1, 1.0f);
-    EXPECT_FLOAT_EQ(uv.v1, 1.0f);
+    expect_uv(drawn_uv(*s), {0.75f, 0.5f, 1.0f, 1.0f});
 }
 
 TEST(Sprite, WithoutATextureDrawsNothing) {
