@@ -4,10 +4,15 @@
 #include <string>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/draw/render_tree.hpp"
+#include "engine/io/background_load.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/font.hpp"
+#include "engine/ui/range.hpp"
+#include "game/globals/bg_load.hpp"
 #include "game/globals/popups.hpp"
 #include "support/trace_capture.hpp"
+#include "tests/support/alloc_counter.hpp"
 
 using namespace vw;
 using namespace vw::game;
@@ -161,4 +166,29 @@ TEST_F(PopupFixture, ItsWindowShieldsTheSceneBelow) {
     EXPECT_EQ(presses, 0);
     tap({5, 5});
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(PopupFixture, OpenWindowsAndTheLoaderOverlayDrawWithoutAllocating) {
+    auto* layer = tree.current_scene()->make_child<CanvasLayer>("ui", 10);
+    layer->make_child<Button>("retry_btn", "Retry");
+    layer->make_child<HSlider>("s_sounds_volume")->set_size({300, 20});
+    register_scene_asset("test/empty", {{}, [] { return std::make_unique<Node>("empty"); }});
+    auto* loader = tree.root()->make_child<BgLoad>();
+    loader->load_node("test/empty", HAT_DIMENSION);
+    s_error(*host, "[error]\nStill open.");
+    s_notif(*host, "A notice", 1);
+    RenderQueue queue;
+    for (int i = 0; i < 30; ++i) { // the load is handed over; vectors reach their size
+        frame();
+        BackgroundLoad::wait_all_stages();
+        render_tree(tree, queue);
+    }
+    ASSERT_FALSE(loader->loading());
+    ASSERT_TRUE(loader->animation_playing()); // the overlay stays up until hide()
+    test::AllocCounter counter;
+    for (int i = 0; i < 120; ++i) {
+        tree.frame(1.0 / 60.0);
+        render_tree(tree, queue);
+    }
+    EXPECT_EQ(counter.count(), 0u);
 }

@@ -37,6 +37,7 @@ void MessagePopup::ready() {
 }
 
 void ErrorPopup::show_message() {
+    window()->style().border = Color::from_hex("ff7b7b");
     auto* box = window()->make_child<VBox>("box", 12.0);
     auto* message = box->make_child<Label>("message", errtxt);
     message->set_align(Align::Center);
