@@ -134,7 +134,7 @@ TEST_F(LoaderFixture, HatSceneLoadShowsProgressInOrderThenHandsOver) {
         raised_on = std::this_thread::get_id();
         done_frame = tree.frame_count();
     });
-    loader->load_node("test/three", HAT_DIMENSION);
+    loader->load_node("test/three", LOAD_TYPE::HAT_DIMENSION);
     EXPECT_TRUE(loader->overlay_shown());
     EXPECT_EQ(loader->overlay_text(), LOAD_HAT_TEXT);
     EXPECT_TRUE(loader->animation_playing());
@@ -191,7 +191,7 @@ TEST_F(LoaderFixture, RetryReplacesTheSceneAfterTheOldOneIsGone) {
     register_scene_asset("test/main",
                          {assets.files, [&] { return std::make_unique<Main>(old, loader); }});
     loader->retry_load("test/main");
-    EXPECT_EQ(loader->load_type, WIZARD);
+    EXPECT_EQ(loader->load_type, LOAD_TYPE::WIZARD);
     EXPECT_EQ(loader->overlay_text(), LOAD_RETRY_TEXT);
     run_load();
     auto* fresh = dynamic_cast<Main*>(tree.current_scene());
@@ -217,7 +217,7 @@ TEST_F(LoaderFixture, FailedLoadRaisesThePopupAfterJoinAndHidesTheOverlay) {
             ++failed;
             EXPECT_FALSE(loader->loading()); // joined before the failure is reported
         });
-        loader->load_node(c.path, HAT_DIMENSION);
+        loader->load_node(c.path, LOAD_TYPE::HAT_DIMENSION);
         run_load();
         EXPECT_EQ(done, 0) << c.path;
         EXPECT_EQ(failed, 1) << c.path;
@@ -234,9 +234,9 @@ TEST_F(LoaderFixture, FailedLoadRaisesThePopupAfterJoinAndHidesTheOverlay) {
 }
 
 TEST_F(LoaderFixture, SecondStartWhileLoadingIsIgnored) {
-    loader->load_node("test/three", HAT_DIMENSION);
+    loader->load_node("test/three", LOAD_TYPE::HAT_DIMENSION);
     loader->retry_load("test/three");
-    EXPECT_EQ(loader->load_type, HAT_DIMENSION);
+    EXPECT_EQ(loader->load_type, LOAD_TYPE::HAT_DIMENSION);
     run_load();
     EXPECT_EQ(capture.lines("loader").size(), 1u);
     EXPECT_EQ(capture.lines("done_bg_loading").size(), 1u);
@@ -246,7 +246,7 @@ TEST(BgLoadLifetime, TreeGoingAwayMidLoadDoesNotHang) {
     Assets assets;
     auto tree = std::make_unique<SceneTree>();
     auto* loader = tree->root()->make_child<BgLoad>();
-    loader->load_node("test/three", HAT_DIMENSION);
+    loader->load_node("test/three", LOAD_TYPE::HAT_DIMENSION);
     tree->frame(1.0 / 60.0);
     tree->frame(1.0 / 60.0);
     tree.reset();

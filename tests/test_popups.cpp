@@ -174,7 +174,7 @@ TEST_F(PopupFixture, OpenWindowsAndTheLoaderOverlayDrawWithoutAllocating) {
     layer->make_child<HSlider>("s_sounds_volume")->set_size({300, 20});
     register_scene_asset("test/empty", {{}, [] { return std::make_unique<Node>("empty"); }});
     auto* loader = tree.root()->make_child<BgLoad>();
-    loader->load_node("test/empty", HAT_DIMENSION);
+    loader->load_node("test/empty", LOAD_TYPE::HAT_DIMENSION);
     s_error(*host, "[error]\nStill open.");
     s_notif(*host, "A notice", 1);
     RenderQueue queue;

@@ -91,7 +91,7 @@ void BgLoad::load_node(const std::string& path, int _load_type) {
 }
 
 void BgLoad::retry_load(const std::string& path) {
-    start(path, WIZARD, LOAD_RETRY_TEXT);
+    start(path, LOAD_TYPE::WIZARD, LOAD_RETRY_TEXT);
 }
 
 void BgLoad::start(const std::string& path, int type, const char* text) {
@@ -148,7 +148,7 @@ void BgLoad::_thread_done(bool finished) {
 }
 
 bool BgLoad::hand_over(const std::shared_ptr<PackedScene>& scene) {
-    if (load_type == HAT_DIMENSION) {
+    if (load_type == LOAD_TYPE::HAT_DIMENSION) {
         hat_scene_loaded.emit(scene);
         text_->set_text(LOAD_CALLING_TEXT);
         return true;
@@ -166,6 +166,16 @@ void BgLoad::fail() {
     s_error(*host, LOAD_ERROR_TEXT);
     hide();
     load_failed.emit();
+}
+
+void BgLoad::describe(TraceLine& line) const {
+    line.boolean("visible", overlay_shown())
+        .str("text", overlay_text())
+        .integer("load_type", load_type)
+        .boolean("loading", loading())
+        .boolean("animation", animation_playing())
+        .num("value", bar_->value())
+        .num("max", bar_->max_value());
 }
 
 void BgLoad::hide() {

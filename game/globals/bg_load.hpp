@@ -10,7 +10,11 @@
 
 namespace vw::game {
 
-enum LOAD_TYPE { HAT_DIMENSION = 0, WIZARD = 1 };
+// What to do with a loaded scene: keep it as the hat scene, or make it the current scene.
+namespace LOAD_TYPE {
+inline constexpr int HAT_DIMENSION = 0;
+inline constexpr int WIZARD = 1;
+} // namespace LOAD_TYPE
 
 inline constexpr int BG_LOAD_LAYER = 150;
 inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
@@ -43,6 +47,7 @@ class BgLoad : public Node {
     const std::string& overlay_text() const { return text_->text(); }
     bool animation_playing() const;
     const ProgressBar& bar() const { return *bar_; }
+    void describe(TraceLine& line) const override;
 
     // After a hand-over: the hat scene is given out first, then done_bg_loading follows.
     Signal<std::shared_ptr<PackedScene>> hat_scene_loaded;

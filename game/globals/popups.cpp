@@ -36,6 +36,11 @@ void MessagePopup::ready() {
         .num("y", window_->position().y);
 }
 
+void MessagePopup::describe(TraceLine& line) const {
+    window_->describe(line);
+    line.str("kind", kind_).str("text", errtxt).integer("lines", line_count());
+}
+
 void ErrorPopup::show_message() {
     window()->style().border = Color::from_hex("ff7b7b");
     auto* box = window()->make_child<VBox>("box", 12.0);

@@ -22,6 +22,7 @@ class MessagePopup : public CanvasLayer {
 
     Popup* window() const { return window_; }
     void del_self() { queue_free(); }
+    void describe(TraceLine& line) const override;
 
   protected:
     MessagePopup(std::string name, const char* kind);
