@@ -259,3 +259,39 @@ TEST(Rng, SeedSequenceMakesReseedsRepeatable) {
     }
     Rng::set_seed_sequence(std::nullopt);
 }
+
+namespace {
+struct Catcher : Node {
+    Catcher(std::string n, std::vector<std::string>& log, bool take)
+        : Node(std::move(n)), log_(log), take_(take) {}
+    bool gui_input(const InputEvent&) override {
+        log_.push_back(name());
+        return take_;
+    }
+    std::vector<std::string>& log_;
+    bool take_;
+};
+
+struct Layer : Node {
+    Layer(std::string n, int order) : Node(std::move(n)), order_(order) {
+        draw_kind_ = DrawKind::Layer;
+    }
+    int layer_order() const override { return order_; }
+    int order_;
+};
+} // namespace
+
+TEST(Tree, TouchesGoToTheHighestLayerFirstThenTheWorld) {
+    SceneTree tree;
+    std::vector<std::string> log;
+    tree.set_current_scene(scene());
+    Node* s = tree.current_scene();
+    s->make_child<Catcher>("world", log, false);
+    s->make_child<Layer>("hud", 1)->make_child<Catcher>("hud_btn", log, false);
+    // A service's overlay below a popup: both under the root, the overlay made later.
+    tree.root()->make_child<Layer>("popups", 200)->make_child<Catcher>("popup", log, false);
+    tree.root()->make_child<Layer>("overlay", 150)->make_child<Catcher>("backdrop", log, true);
+    tree.push_input({InputEvent::Type::TouchDown, {1, 1}, false});
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"popup", "backdrop"}));
+}

@@ -79,6 +79,9 @@ class Node {
     // What the renderer sees in this node, known without a cast on the per-frame path.
     enum class DrawKind : uint8_t { None, Item, Layer };
     DrawKind draw_kind() const { return draw_kind_; }
+    // For screen layers: where they stack, and whether they are shown (and so take touches).
+    virtual int layer_order() const { return 0; }
+    virtual bool layer_shown() const { return true; }
 
   protected:
     DrawKind draw_kind_ = DrawKind::None;

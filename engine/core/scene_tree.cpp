@@ -12,6 +12,7 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     deferred_.reserve(64);
     free_queue_.reserve(64);
     waits_.reserve(16);
+    layers_.reserve(32);
     inputs_.reserve(16);
     inputs_now_.reserve(16);
     root_->propagate_enter(this);
@@ -74,11 +75,41 @@ void SceneTree::frame(double dt) {
     ++frame_;
 }
 
+void SceneTree::collect_layers(Node* n) {
+    for (auto& c : n->children_) {
+        if (c->draw_kind() == Node::DrawKind::Layer) layers_.push_back(c.get());
+        collect_layers(c.get());
+    }
+}
+
+// Insertion sort: stable and allocation-free; a later layer of equal order draws on top.
+void SceneTree::sort_layers_front_first() {
+    for (size_t i = 1; i < layers_.size(); ++i) {
+        Node* n = layers_[i];
+        size_t j = i;
+        while (j > 0 && layers_[j - 1]->layer_order() <= n->layer_order()) {
+            layers_[j] = layers_[j - 1];
+            --j;
+        }
+        layers_[j] = n;
+    }
+}
+
+// Touches go front to back as things are drawn: the highest screen layer first (popups above
+// the loader's overlay above the HUD), then the world, the services' before the scene's.
 void SceneTree::dispatch_input() {
     inputs_now_.swap(inputs_);
     for (auto& ev : inputs_now_) {
-        // The services' windows (popups, the loader overlay) stand above every scene.
-        bool taken = deliver_gui(root_.get(), ev) || (current_ && deliver_gui(current_.get(), ev));
+        layers_.clear();
+        collect_layers(root_.get());
+        if (current_) collect_layers(current_.get());
+        sort_layers_front_first();
+        // Frees wait for the end of the frame, so the collected layers stay valid here.
+        bool taken = false;
+        for (size_t i = 0; i < layers_.size() && !taken; ++i)
+            taken = layers_[i]->layer_shown() && deliver_gui(layers_[i], ev);
+        taken =
+            taken || deliver_gui(root_.get(), ev) || (current_ && deliver_gui(current_.get(), ev));
         if (taken) continue;
         deliver_unhandled(root_.get(), ev);
         if (current_) deliver_unhandled(current_.get(), ev);
@@ -86,11 +117,13 @@ void SceneTree::dispatch_input() {
     inputs_now_.clear();
 }
 
-// Front to back: later siblings draw on top, so they see the touch first.
+// Front to back: later siblings draw on top, so they see the touch first. Screen layers are
+// offered the touch on their own turn, by stacking order.
 bool SceneTree::deliver_gui(Node* n, InputEvent& ev) {
     for (size_t i = n->children_.size(); i-- > 0;) {
         if (i >= n->children_.size()) continue;
         Node* c = n->children_[i].get();
+        if (c->draw_kind() == Node::DrawKind::Layer) continue;
         if (!c->queued_free_ && deliver_gui(c, ev)) return true;
     }
     return !n->queued_free_ && n->gui_input(ev);

@@ -74,6 +74,8 @@ class SceneTree {
     void flush_deferred();
     void flush_frees();
     bool deliver_gui(Node* n, InputEvent& ev);
+    void collect_layers(Node* n);
+    void sort_layers_front_first();
     void deliver_unhandled(Node* n, const InputEvent& ev);
 
     std::unique_ptr<Node> root_;
@@ -86,6 +88,7 @@ class SceneTree {
     std::vector<Wait> waits_;
     std::vector<InputEvent> inputs_;
     std::vector<InputEvent> inputs_now_;
+    std::vector<Node*> layers_;
     double accumulator_ = 0.0;
     double time_ = 0.0;
     uint64_t frame_ = 0;

@@ -81,6 +81,8 @@ class CanvasLayer : public Node {
     void set_layer(int l) { layer_ = l; }
     bool visible() const { return visible_; }
     void set_visible(bool v) { visible_ = v; }
+    int layer_order() const override { return layer_; }
+    bool layer_shown() const override { return visible_; }
 
   private:
     int layer_;
