@@ -29,18 +29,18 @@ int step_of(double pitch) {
 const int UNIT_STEP = step_of(1.0);
 } // namespace
 
-SoundData::SoundData(Pcm pcm, std::string path) : path_(std::move(path)) {
-    variants_.emplace(UNIT_STEP, std::make_unique<Variant>(std::move(pcm)));
-}
+SoundData::SoundData(Pcm pcm, std::string path)
+    : path_(std::move(path)), original_(std::make_unique<Variant>(std::move(pcm))) {}
 
 SoundData::~SoundData() = default;
 
+// Made here only when asked before the worker's copies arrived, or for an unusual pitch.
 SoundData::Variant& SoundData::variant(double pitch) {
     int step = step_of(pitch);
+    if (step == UNIT_STEP) return *original_;
     auto it = variants_.find(step);
     if (it != variants_.end()) return *it->second;
-    const Pcm& base = variants_.at(UNIT_STEP)->pcm;
-    auto made = std::make_unique<Variant>(resample(base, step * PITCH_STEP));
+    auto made = std::make_unique<Variant>(resample(original_->pcm, step * PITCH_STEP));
     return *variants_.emplace(step, std::move(made)).first->second;
 }
 
@@ -52,9 +52,18 @@ double SoundData::seconds(double pitch) {
     return variant(pitch).pcm.seconds();
 }
 
-void SoundData::prepare(double from, double to) {
-    for (int s = step_of(from); s <= step_of(to); ++s)
-        variant(s * PITCH_STEP);
+SoundData::Prepared SoundData::make_pitches(double from, double to) const {
+    Prepared out;
+    for (int step = step_of(from); step <= step_of(to); ++step)
+        if (step != UNIT_STEP) out.emplace_back(step, resample(original_->pcm, step * PITCH_STEP));
+    return out;
+}
+
+void SoundData::adopt(Prepared prepared) {
+    // A copy already made stays: a playing channel may be reading it.
+    for (auto& [step, pcm] : prepared)
+        if (!variants_.count(step))
+            variants_.emplace(step, std::make_unique<Variant>(std::move(pcm)));
 }
 
 Sound load_sound_file(const std::string& path, std::string& error) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/pcm.hpp"
@@ -11,11 +12,11 @@ struct Mix_Chunk;
 
 namespace vw::audio {
 
-// A decoded effect and its resampled copies. Pitches are rounded to PITCH_STEP, so a sound holds
-// at most one copy per step it was ever played at, made the first time that step is asked for.
+// A decoded effect and its resampled copies. Pitches are rounded to PITCH_STEP (a rate within
+// 1.25 %, about a fifth of a semitone), so a sound holds at most one copy per step.
 class SoundData {
   public:
-    static constexpr double PITCH_STEP = 0.01;
+    static constexpr double PITCH_STEP = 0.025;
     static constexpr double MIN_PITCH = 0.25;
     static constexpr double MAX_PITCH = 4.0;
 
@@ -29,14 +30,19 @@ class SoundData {
     Mix_Chunk* chunk(double pitch);
     // Length in seconds when played at `pitch`.
     double seconds(double pitch);
-    // Makes the copies for every step in [from, to] now, so that play never resamples.
-    void prepare(double from, double to);
+    // Copies for every step in [from, to]. Reads only the original, so a worker may make them
+    // while the sound plays; adopt() then hands them over on the main thread.
+    using Prepared = std::vector<std::pair<int, Pcm>>;
+    Prepared make_pitches(double from, double to) const;
+    void adopt(Prepared prepared);
 
   private:
     struct Variant;
     Variant& variant(double pitch);
 
     std::string path_;
+    // Kept apart from the copies: a worker reads it while the main thread adds copies.
+    std::unique_ptr<Variant> original_;
     std::map<int, std::unique_ptr<Variant>> variants_;
 };
 

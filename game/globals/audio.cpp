@@ -62,15 +62,28 @@ Audio::Audio(bool headless, std::string asset_dir)
       music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
     load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
     load_all(available_music(), music_, asset_dir, audio::load_music_file);
-    // Random pitches are made now so that no effect resamples during play.
-    for (size_t i = 0; i < sounds_.size(); ++i)
-        if (sounds_[i] && available_sounds()[i].pitch == Pitch::Random)
-            sounds_[i]->prepare(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX);
     music_player_ = make_child<audio::MusicPlayer>("MusicStreamPlayer", mixer_, music_bus_);
+    pitch_worker_ = std::thread([this] {
+        for (size_t i = 0; i < sounds_.size(); ++i)
+            if (sounds_[i] && available_sounds()[i].pitch == Pitch::Random)
+                pitches_[i] = sounds_[i]->make_pitches(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX);
+        pitches_ready_.store(true);
+    });
+}
+
+Audio::~Audio() {
+    if (pitch_worker_.joinable()) pitch_worker_.join();
 }
 
 void Audio::process(double dt) {
+    if (pitch_worker_.joinable() && pitches_ready_.load()) adopt_pitches();
     mixer_->update(dt);
+}
+
+void Audio::adopt_pitches() {
+    pitch_worker_.join();
+    for (size_t i = 0; i < sounds_.size(); ++i)
+        if (sounds_[i]) sounds_[i]->adopt(std::move(pitches_[i]));
 }
 
 void Audio::report(const char* what, const std::string& name) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/players.hpp"
@@ -13,7 +15,8 @@ namespace vw::game {
 
 // The sound service: effects by catalogue name, one music track, the buses "Music" and
 // "Sounds". The catalogue is decoded when the service is made (it is small), so play never
-// touches a file. Headless, no device is opened and sounds are only traced.
+// touches a file; the pitched copies follow from a worker. Headless, no device is opened and
+// sounds are only traced.
 class Audio : public vw::Node {
   public:
     enum class Pitch { Argument, Random };
@@ -36,6 +39,7 @@ class Audio : public vw::Node {
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
     explicit Audio(bool headless = false, std::string asset_dir = {});
+    ~Audio() override;
 
     void play_fx(const std::string& name, double pitch_scale = 1.0);
     // Returns at once; the track starts one frame later.
@@ -62,6 +66,7 @@ class Audio : public vw::Node {
     void report(const char* what, const std::string& name);
     void start_music(size_t index);
     void set_bus(int bus, double volume);
+    void adopt_pitches();
 
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;
@@ -69,6 +74,10 @@ class Audio : public vw::Node {
     std::array<audio::Sound, 11> sounds_;
     std::array<audio::Music, 3> music_;
     audio::MusicPlayer* music_player_;
+    // The random pitches' copies, made on a worker after start-up.
+    std::array<audio::SoundData::Prepared, 11> pitches_;
+    std::thread pitch_worker_;
+    std::atomic<bool> pitches_ready_{false};
     uint64_t music_request_ = 0;
     bool sound_enabled_ = true;
     bool music_enabled_ = true;
