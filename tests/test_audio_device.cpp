@@ -170,3 +170,24 @@ TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
     EXPECT_GT(std::abs(sounds[0]["pitch"].get<double>() - sounds[1]["pitch"].get<double>()), 0.05)
         << "pick a seed whose two draws differ audibly";
 }
+
+TEST_F(AudioDevice, MusicFollowsItsBusAndComesBackWithTheDevice) {
+    std::string error;
+    auto track = audio::load_music_file(VW_SOURCE_DIR "/tests/data/tone.ogg", error);
+    ASSERT_TRUE(track) << error;
+    audio::Mixer mixer(false);
+    int bus = mixer.add_bus("Music");
+    mixer.play_music(track, -1.94, bus);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 102) << "0.8 of full volume";
+    mixer.set_bus_db(bus, audio::SILENT_DB);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+
+    lose_device(mixer);
+    mixer.update(FRAME);
+    EXPECT_TRUE(mixer.music_playing()) << "the track goes on silently";
+    ASSERT_TRUE(frames_until([&] { return mixer.device_open(); }, [&] { mixer.update(FRAME); }));
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    mixer.stop_music();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}

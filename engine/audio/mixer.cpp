@@ -111,6 +111,7 @@ void Mixer::start_retry() {
             SDL_AudioInit(nullptr);
         bool ok = owns_sdl_ && open_device();
         retry_ok_.store(ok);
+        SDL_TLSCleanup(); // SDL's error text for this thread
         retry_done_.store(true);
     });
 }
