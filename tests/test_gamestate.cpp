@@ -789,6 +789,8 @@ TEST_F(GameStateTest, RulesAllocateNothingOnThePlayPath) {
     start_run(1);
     capture(4); // warm the trace file's buffer
     gs.calc_special_hat();
+    // Each effect gets a player node of its own; what is counted here is the rules.
+    AUDIO = nullptr;
     test::AllocCounter counter;
     for (int i = 0; i < 200; ++i) {
         gs.add_score(1.4);

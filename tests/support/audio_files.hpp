@@ -11,6 +11,8 @@
 
 #include "engine/core/trace.hpp"
 
+#include "tests/support/trace_capture.hpp"
+
 namespace vw::test {
 
 // A mono 16-bit sine WAV: a sound whose every sample but the first is audible.
@@ -47,23 +49,6 @@ struct TempDir {
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
-};
-
-// Sends the trace to a file for the guard's life; lines() reads what was written so far.
-struct TraceCapture {
-    TempDir dir;
-    std::string file = (dir.path / "trace.jsonl").string();
-    TraceCapture() { Trace::get().open(file); }
-    ~TraceCapture() { Trace::get().close(); }
-    std::vector<nlohmann::json> lines(const std::string& ev = {}) {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
-            if (ev.empty() || j["ev"] == ev) out.push_back(j);
-        }
-        return out;
-    }
 };
 
 } // namespace vw::test
