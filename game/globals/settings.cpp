@@ -97,7 +97,7 @@ SettingsParse parse_settings(std::string_view text, Preferences& out) {
 }
 
 std::string settings_text(const Preferences& p) {
-    json obj = json::object();
+    nlohmann::ordered_json obj = nlohmann::ordered_json::object();
     obj["enable_music"] = p.s_enable_music;
     obj["enable_sound"] = p.s_enable_sound;
     obj["music_volume"] = p.s_music_volume;
@@ -117,7 +117,7 @@ EquipmentParse parse_equipment(std::string_view text, Equipment& inout) {
 }
 
 std::string equipment_text(const Equipment& e) {
-    json obj = json::object();
+    nlohmann::ordered_json obj = nlohmann::ordered_json::object();
     obj["hats_equipped"] = e.hats_equipped;
     obj["wands_equipped"] = e.wands_equipped;
     return io::json_line(obj);
