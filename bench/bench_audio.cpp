@@ -13,7 +13,7 @@ const test::TempDir& catalogue() {
     static test::TempDir dir;
     static bool made = [] {
         for (auto& e : game::Audio::available_sounds())
-            test::write_tone_wav(dir.path / e.path, 0.5, 44100);
+            test::write_tone_wav(std::filesystem::path(dir.path()) / e.path, 0.5, 44100);
         return true;
     }();
     (void)made;
@@ -30,7 +30,7 @@ static void BM_ResampleHalfSecondEffect(benchmark::State& state) {
 BENCHMARK(BM_ResampleHalfSecondEffect)->Unit(benchmark::kMicrosecond);
 
 static void BM_AudioStartupLoad(benchmark::State& state) {
-    std::string dir = catalogue().path.string();
+    std::string dir = catalogue().path();
     for (auto _ : state) {
         game::Audio audio(true, dir);
         benchmark::DoNotOptimize(&audio);
@@ -40,7 +40,7 @@ BENCHMARK(BM_AudioStartupLoad)->Unit(benchmark::kMillisecond);
 
 static void BM_PlayFxRandomPitch(benchmark::State& state) {
     SceneTree tree;
-    auto* audio = tree.root()->make_child<game::Audio>(true, catalogue().path.string());
+    auto* audio = tree.root()->make_child<game::Audio>(true, catalogue().path());
     for (auto _ : state) {
         audio->play_fx("spell_hit0");
         tree.frame(1.0 / 60);

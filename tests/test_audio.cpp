@@ -34,13 +34,14 @@ struct AudioService : ::testing::Test {
     std::vector<std::string> errors;
 
     void SetUp() override {
-        write_catalogue(assets.path, 0.1);
+        write_catalogue(std::filesystem::path(assets.path()), 0.1);
         tree.set_current_scene(std::make_unique<Node>("scene"));
         audio = make_audio();
         gameplay_rng().seed(7);
     }
     Audio* make_audio() {
-        auto* a = tree.root()->make_child<Audio>(true, assets.path.string());
+        auto* a =
+            tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
         a->on_error = [this](const std::string& text) { errors.push_back(text); };
         return a;
     }
@@ -155,11 +156,12 @@ TEST_F(AudioService, SteadyFramesWithEffectsPlayingDoNotAllocate) {
 
 TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     test::TempDir assets;
-    std::filesystem::create_directories(assets.path / "Audio/Music");
-    std::ofstream(assets.path / "Audio/Music/main_menu.ogg") << "OggS";
+    std::filesystem::create_directories(std::filesystem::path(assets.path()) / "Audio/Music");
+    std::ofstream(std::filesystem::path(assets.path()) / "Audio/Music/main_menu.ogg") << "OggS";
     SceneTree tree;
     tree.set_current_scene(std::make_unique<Node>("scene"));
-    auto* audio = tree.root()->make_child<Audio>(true, assets.path.string());
+    auto* audio =
+        tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
     std::vector<std::string> errors;
     audio->on_error = [&](const std::string& text) { errors.push_back(text); };
     audio->play_music("main_menu");

@@ -32,7 +32,7 @@ struct EnvVar {
 };
 
 audio::Sound tone(const test::TempDir& dir, double seconds) {
-    auto path = dir.path / "tone.wav";
+    auto path = std::filesystem::path(dir.path()) / "tone.wav";
     test::write_tone_wav(path, seconds);
     std::string error;
     return audio::load_sound_file(path.string(), error);
@@ -127,7 +127,7 @@ TEST_F(AudioDevice, LostDeviceKeepsTheGameGoingAndIsPickedUpAgain) {
 // Under SDL's disk driver the device writes what it plays to a file.
 struct DiskRecording : ::testing::Test {
     test::TempDir dir;
-    std::string file = (dir.path / "out.raw").string();
+    std::string file = (std::filesystem::path(dir.path()) / "out.raw").string();
     EnvVar driver{"SDL_AUDIODRIVER", "disk"};
     EnvVar out{"SDL_DISKAUDIOFILE", file.c_str()};
     EnvVar pace{"SDL_DISKAUDIODELAY", "2"}; // ms per buffer: about ten times real time
@@ -151,13 +151,14 @@ TEST_F(DiskRecording, PitchChangesTheLengthOfWhatIsPlayed) {
 }
 
 TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
-    test::write_tone_wav(dir.path / "Audio/Sounds/spell_hit.wav", 0.3);
+    test::write_tone_wav(std::filesystem::path(dir.path()) / "Audio/Sounds/spell_hit.wav", 0.3);
     test::TraceCapture trace;
     gameplay_rng().seed(3);
     for (int take = 0; take < 2; ++take) {
         {
             SceneTree tree;
-            auto* audio = tree.root()->make_child<game::Audio>(false, dir.path.string());
+            auto* audio = tree.root()->make_child<game::Audio>(
+                false, std::filesystem::path(dir.path()).string());
             ASSERT_TRUE(audio->mixer().device_open());
             audio->play_fx("spell_hit0");
             ASSERT_TRUE(

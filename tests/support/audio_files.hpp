@@ -11,6 +11,7 @@
 
 #include "engine/core/trace.hpp"
 
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/trace_capture.hpp"
 
 namespace vw::test {
@@ -38,17 +39,5 @@ inline void write_tone_wav(const std::filesystem::path& path, double seconds, in
         u16(static_cast<uint16_t>(
             static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate))));
 }
-
-// A fresh directory under the system's temporary one, removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("vw_audio_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                std::to_string(std::rand()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 } // namespace vw::test
