@@ -53,6 +53,7 @@ void SceneTree::frame(double dt) {
     while (accumulator_ >= FIXED_STEP && steps < MAX_STEPS_PER_FRAME) {
         physics_all(root_.get(), FIXED_STEP);
         if (current_) physics_all(current_.get(), FIXED_STEP);
+        physics_step_ended.emit();
         accumulator_ -= FIXED_STEP;
         ++steps;
     }

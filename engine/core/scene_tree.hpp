@@ -50,6 +50,8 @@ class SceneTree {
     void for_each_node(const std::function<void(Node*)>& fn) const;
 
     Signal<> frame_ended;
+    // After every fixed step, once each node's physics_process has run: overlap detection.
+    Signal<> physics_step_ended;
 
   private:
     friend class Node;

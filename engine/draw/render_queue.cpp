@@ -4,12 +4,6 @@
 
 namespace vw {
 
-namespace {
-uint8_t to_byte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-} // namespace
-
 void RenderQueue::clear() {
     vertices_.clear();
     indices_.clear();
@@ -35,7 +29,7 @@ void RenderQueue::push_quad(TextureData* tex, const Transform2D& xf, Vec2 offset
                             float u0, float v0, float u1, float v1, const Color& c, int z,
                             Blend blend) {
     auto base = static_cast<int>(vertices_.size());
-    uint8_t r = to_byte(c.r), g = to_byte(c.g), b = to_byte(c.b), a = to_byte(c.a);
+    uint8_t r = color_byte(c.r), g = color_byte(c.g), b = color_byte(c.b), a = color_byte(c.a);
     const Vec2 corners[4] = {offset, offset + Vec2{size.x, 0}, offset + size,
                              offset + Vec2{0, size.y}};
     const float us[4] = {u0, u1, u1, u0};

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,11 @@
 namespace vw {
 
 enum class Blend : uint8_t { Alpha, Add };
+
+// A colour channel in 0..1 as the byte a vertex carries.
+inline uint8_t color_byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Laid out like SDL_Vertex so the SDL backend hands the array over as it is.
 struct Vertex {

@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/draw/canvas_item.hpp"
+#include "engine/draw/texture.hpp"
+
+namespace vw {
+
+// A tiled backdrop that scrolls by a fraction of the camera's motion. It is drawn in canvas space
+// whatever its parent, so put it under a CanvasLayer below the world (or give it a low z).
+class ParallaxLayer : public CanvasItem {
+  public:
+    explicit ParallaxLayer(std::string name = "ParallaxLayer", Texture texture = {})
+        : CanvasItem(std::move(name)), texture_(std::move(texture)) {}
+
+    void set_texture(Texture t) { texture_ = std::move(t); }
+    // 0: fixed to the screen; 1: moves with the world.
+    Vec2 motion_scale() const { return motion_scale_; }
+    void set_motion_scale(Vec2 s) { motion_scale_ = s; }
+    // Extra scroll in canvas pixels, for drifting backdrops.
+    Vec2 motion_offset() const { return motion_offset_; }
+    void set_motion_offset(Vec2 o) { motion_offset_ = o; }
+    // Drawn size of one tile; zero means the texture's own size.
+    void set_tile_size(Vec2 s) { tile_size_ = s; }
+
+    // Canvas position of the tile nearest the top-left corner, at or left of and above it.
+    Vec2 first_tile() const;
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+
+  private:
+    Vec2 tile() const;
+
+    Texture texture_;
+    Vec2 motion_scale_{0.5, 0.5};
+    Vec2 motion_offset_{};
+    Vec2 tile_size_{};
+};
+
+} // namespace vw

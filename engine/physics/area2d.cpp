@@ -1,0 +1,143 @@
+#include "engine/physics/area2d.hpp"
+
+#include <algorithm>
+
+namespace vw {
+
+namespace {
+void project(const Vec2* p, size_t n, Vec2 axis, double& lo, double& hi) {
+    lo = hi = p[0].dot(axis);
+    for (size_t i = 1; i < n; ++i) {
+        double d = p[i].dot(axis);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+}
+
+// Is there a gap along the normal of one of a's edges?
+bool separated_along_edges_of(const Vec2* a, size_t na, const Vec2* b, size_t nb) {
+    for (size_t i = 0; i < na; ++i) {
+        Vec2 edge = a[(i + 1) % na] - a[i];
+        Vec2 axis{-edge.y, edge.x};
+        if (axis.length_squared() == 0.0) continue;
+        double alo, ahi, blo, bhi;
+        project(a, na, axis, alo, ahi);
+        project(b, nb, axis, blo, bhi);
+        if (ahi < blo || bhi < alo) return true;
+    }
+    return false;
+}
+
+// Overlap changes found by a pass, reported once the pass is over so that listeners may move,
+// add or free areas freely.
+struct Notice {
+    Handle<Area2D> a;
+    Handle<Area2D> b;
+    bool entered;
+};
+
+void report(Area2D* to, Area2D* other, bool entered) {
+    if (to->is_queued_for_deletion() || other->is_queued_for_deletion()) return;
+    bool overlapping = to->overlaps_area(other);
+    if (entered && overlapping) to->area_entered.emit(other);
+    if (!entered && !overlapping) to->area_exited.emit(other);
+}
+} // namespace
+
+bool convex_polygons_overlap(const Vec2* a, size_t na, const Vec2* b, size_t nb) {
+    if (na < 3 || nb < 3) return false;
+    return !separated_along_edges_of(a, na, b, nb) && !separated_along_edges_of(b, nb, a, na);
+}
+
+Area2D::~Area2D() {
+    forget_partners(false);
+}
+
+void Area2D::set_polygon(const Vec2* points, size_t n) {
+    points_.assign(points, points + n);
+    world_.reserve(n);
+}
+
+bool Area2D::overlaps_area(const Area2D* other) const {
+    return std::find(overlaps_.begin(), overlaps_.end(), other) != overlaps_.end();
+}
+
+// The first area of the tree's group runs the pass for all of them.
+void Area2D::enter_tree() {
+    step_conn_ = tree()->physics_step_ended.connect(this, [this] {
+        const auto& areas = tree()->group(GROUP);
+        if (!areas.empty() && areas.front() == this) step_all(*tree());
+    });
+}
+
+void Area2D::exit_tree() {
+    tree()->physics_step_ended.disconnect(step_conn_);
+    forget_partners(true);
+}
+
+void Area2D::forget_partners(bool notify) {
+    while (!overlaps_.empty()) {
+        Area2D* partner = overlaps_.back();
+        overlaps_.pop_back();
+        std::erase(partner->overlaps_, this);
+        if (notify) partner->area_exited.emit(this);
+    }
+}
+
+void Area2D::update_world_shape() {
+    world_.resize(points_.size());
+    if (points_.size() < 3) {
+        radius_ = -1;
+        return;
+    }
+    Transform2D g = global_transform();
+    Vec2 sum{};
+    for (size_t i = 0; i < points_.size(); ++i) {
+        world_[i] = g.xform(points_[i]);
+        sum += world_[i];
+    }
+    centre_ = sum / static_cast<double>(world_.size());
+    double r2 = 0;
+    for (const Vec2& p : world_)
+        r2 = std::max(r2, (p - centre_).length_squared());
+    radius_ = std::sqrt(r2);
+}
+
+bool Area2D::near(const Area2D& o) const {
+    if (radius_ < 0 || o.radius_ < 0) return false;
+    double reach = radius_ + o.radius_;
+    return (centre_ - o.centre_).length_squared() <= reach * reach;
+}
+
+void Area2D::step_all(SceneTree& tree) {
+    static std::vector<Notice> notices;
+    notices.clear();
+    const auto& group = tree.group(GROUP);
+    for (Node* n : group)
+        static_cast<Area2D*>(n)->update_world_shape();
+    for (size_t i = 0; i < group.size(); ++i) {
+        auto* a = static_cast<Area2D*>(group[i]);
+        if (a->is_queued_for_deletion()) continue;
+        for (size_t j = i + 1; j < group.size(); ++j) {
+            auto* b = static_cast<Area2D*>(group[j]);
+            if (b->is_queued_for_deletion()) continue;
+            bool now = a->near(*b) && convex_polygons_overlap(a->world_.data(), a->world_.size(),
+                                                              b->world_.data(), b->world_.size());
+            if (now == a->overlaps_area(b)) continue;
+            if (now) {
+                a->overlaps_.push_back(b);
+                b->overlaps_.push_back(a);
+            } else {
+                std::erase(a->overlaps_, b);
+                std::erase(b->overlaps_, a);
+            }
+            notices.push_back({a->handle<Area2D>(), b->handle<Area2D>(), now});
+        }
+    }
+    for (const Notice& n : notices) {
+        if (n.a && n.b) report(n.a.get(), n.b.get(), n.entered);
+        if (n.a && n.b) report(n.b.get(), n.a.get(), n.entered);
+    }
+}
+
+} // namespace vw

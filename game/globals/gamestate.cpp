@@ -1,0 +1,252 @@
+#include "game/globals/gamestate.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/trace.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/hats.hpp"
+#include "game/globals/services.hpp"
+
+namespace vw::game {
+
+namespace {
+
+// One row per difficulty. Thresholds scale with the multiplier in force when the run starts.
+struct DifficultyPreset {
+    double GameState::*highscore_source;
+    double orbit_limit_tau_mult;
+    double heart_band_per_m;
+    double tome_band_per_m;
+    double specials_after_per_m;
+    // Spin speed: spin_base + (spin_gain - 4.35 / e^(spin_rate x level)).
+    double spin_base;
+    double spin_gain;
+    double spin_rate;
+    // Drift radius in [radius_lo + 2c, max(radius_hi + 2c, radius_mult x c)],
+    // drift speed magnitude in [speed_lo, speed_mult x c].
+    double radius_lo;
+    double radius_hi;
+    double radius_mult;
+    double speed_lo;
+    double speed_mult;
+};
+
+constexpr std::array<DifficultyPreset, 3> PRESETS{{
+    {&GameState::easier_diff_highscore, 2.65, 110, 160, 1, 1.05, 4.4, 0.03, 8, 9, 10, 0.15, 1.0},
+    {&GameState::normal_diff_highscore, 1.25, 350, 580, 15, 1.15, 4.42, 0.037, 10, 12, 12, 0.5,
+     1.2},
+    {&GameState::harder_diff_highscore, 0.9, 880, 1460, 15, 1.15, 4.65, 0.037, 10, 14, 14, 0.8,
+     1.7},
+}};
+
+// Any difficulty other than Easier and Normal plays as Harder.
+const DifficultyPreset& preset_of(int64_t difficulty) {
+    return PRESETS[difficulty == 0 ? 0 : difficulty == 1 ? 1 : 2];
+}
+
+// A zero or negative step never divides: tuning fields are plain public fields.
+bool is_multiple(int64_t n, int64_t step) {
+    return step > 0 && n % step == 0;
+}
+
+void play_fx(const char* name) {
+    if (AUDIO) AUDIO->play_fx(name);
+}
+
+// Bands are fixed multiples of the width, not measured from the score, so a score that ran ahead
+// of them passes the new threshold at once.
+void draw_next_threshold(double& threshold, int64_t& spawned, double band) {
+    threshold = gameplay_rng().randf_range(band * static_cast<double>(spawned + 1),
+                                           band * static_cast<double>(spawned + 2));
+    ++spawned;
+}
+
+} // namespace
+
+void GameState::set_difficulty(int64_t difficulty) {
+    selected_difficulty = difficulty;
+    const DifficultyPreset& p = preset_of(difficulty);
+    const double m = score_multiplier;
+    highscore = this->*p.highscore_source;
+    GS_orbit_limit_tau_mult = p.orbit_limit_tau_mult;
+    special_heart_max_per_score = p.heart_band_per_m * m;
+    special_tome_max_per_score = p.tome_band_per_m * m;
+    special_tome_bonus_score = special_heart_max_per_score / 2;
+    specials_after_score = p.specials_after_per_m * m;
+}
+
+void GameState::reset_stats(int64_t from_level) {
+    Rng& rng = gameplay_rng();
+    rng.randomize();
+    bonus_hearts_used = 0;
+    times_seen_rewarded_ad = 0;
+    is_retry = false;
+    extra_lives = 0;
+    is_new_highscore = false;
+    score = 0;
+    bonus = 0;
+    num_hats = 0;
+    level = from_level;
+    hats_per_level = 3 + (increase_hpl_mod > 0 ? from_level / increase_hpl_mod : 0);
+    special_hearts_spawned = 0;
+    special_tomes_spawned = 0;
+    special_heart_rng = rng.randf_range(specials_after_score, special_heart_max_per_score);
+    special_tome_rng = rng.randf_range(specials_after_score, special_tome_max_per_score);
+    new_hat_color_pallete();
+    trace("run_start")
+        .integer("difficulty", selected_difficulty)
+        .num("multiplier", score_multiplier)
+        .num("highscore", highscore)
+        .num("specials_after_score", specials_after_score)
+        .num("heart_max", special_heart_max_per_score)
+        .num("tome_max", special_tome_max_per_score)
+        .num("tome_bonus", special_tome_bonus_score)
+        .num("heart_rng", special_heart_rng)
+        .num("tome_rng", special_tome_rng)
+        .num("orbit_limit_tau_mult", GS_orbit_limit_tau_mult);
+}
+
+double GameState::calc_rotation_speed() const {
+    const DifficultyPreset& p = preset_of(selected_difficulty);
+    return p.spin_base + (p.spin_gain - 4.35 / std::exp(p.spin_rate * static_cast<double>(level)));
+}
+
+DriftValues GameState::calc_outer_orbit_values(double c) const {
+    const DifficultyPreset& p = preset_of(selected_difficulty);
+    Rng& rng = gameplay_rng();
+    DriftValues v{};
+    v.phase = rng.randf_range(0, 360);
+    v.radius =
+        rng.randf_range(p.radius_lo + 2 * c, std::max(p.radius_hi + 2 * c, p.radius_mult * c));
+    v.speed = rng.randf_range(p.speed_lo, p.speed_mult * c);
+    if (rng.coin_flip()) v.speed = -v.speed;
+    return v;
+}
+
+void GameState::new_hat_color_pallete() {
+    rng_palette = gameplay_rng().pick(static_cast<uint32_t>(Hats::HAT_PALETTES.size()));
+    color_in_palette = 0;
+    trace("pallete_changed").integer("palette", rng_palette);
+    pallete_changed.emit();
+}
+
+void GameState::increment_hat_color() {
+    ++color_in_palette;
+    if (color_in_palette >= static_cast<int64_t>(Hats::HAT_PALETTES[0].size()))
+        color_in_palette = 0;
+}
+
+void GameState::add_score(double hat_points_worth, bool _spec_tome) {
+    const double old_score = score;
+    if (_spec_tome) {
+        score += special_tome_bonus_score;
+        raise_score_changed(old_score, true);
+        check_new_highscore();
+        return;
+    }
+    score += hat_points_worth * bonus * score_multiplier;
+    raise_score_changed(old_score, false);
+    if (bonus < bonus_cap) {
+        bonus += 1;
+        raise_bonus_changed();
+    }
+    check_new_highscore();
+    count_capture();
+}
+
+int64_t GameState::combo_tier() const {
+    const auto top = static_cast<double>(Hats::SPELL_FX_COLORS.size() - 1);
+    const double tier = std::floor(bonus / bonus_cap * (top + 1));
+    // A bad cap (zero, NaN) must still name a table row.
+    if (!(tier > 0)) return 0;
+    return static_cast<int64_t>(std::min(tier, top));
+}
+
+Color GameState::get_fx_colors() const {
+    return Hats::SPELL_FX_COLORS[static_cast<size_t>(combo_tier())].a;
+}
+
+void GameState::bonus_reset(bool _from_life_lost) {
+    if (bonus > 1) play_fx("combo_lost");
+    bonus = _from_life_lost ? 0 : 1;
+    raise_bonus_changed();
+    trace("bonus_reset").boolean("from_life_lost", _from_life_lost).num("bonus", bonus);
+}
+
+int64_t GameState::calc_special_hat() {
+    int64_t result = -1;
+    if (score >= special_heart_rng) {
+        draw_next_threshold(special_heart_rng, special_hearts_spawned, special_heart_max_per_score);
+        result = 0;
+    } else if (score >= special_tome_rng) {
+        draw_next_threshold(special_tome_rng, special_tomes_spawned, special_tome_max_per_score);
+        result = 1;
+    }
+    trace("special_decision")
+        .num("score", score)
+        .integer("result", result)
+        .num("heart_rng", special_heart_rng)
+        .num("tome_rng", special_tome_rng);
+    return result;
+}
+
+void GameState::special_hat_effect(int64_t s_type) {
+    if (s_type == 0 && extra_lives < max_extra_lives) {
+        ++extra_lives;
+        trace("extra_life_gained").integer("lives", extra_lives);
+        extra_life_gained.emit(extra_lives);
+    } else if (s_type == 1) {
+        add_score(0, true);
+    }
+}
+
+bool GameState::lose_life() {
+    --extra_lives;
+    const bool lost = extra_lives < 0;
+    if (lost) {
+        extra_lives = 0;
+        play_fx("lost_pop");
+    } else {
+        trace("extra_life_lost").integer("lives", extra_lives);
+        extra_life_lost.emit(extra_lives);
+    }
+    trace("lose_life").boolean("result", lost).integer("lives", extra_lives);
+    return lost;
+}
+
+void GameState::raise_score_changed(double old_score, bool tome) {
+    trace("score_changed").num("old", old_score).num("new", score).boolean("tome", tome);
+    score_changed.emit(old_score, score, tome);
+}
+
+void GameState::raise_bonus_changed() {
+    const Color color = get_fx_colors();
+    trace("bonus_changed").num("bonus", bonus).color("color", color);
+    bonus_changed.emit(bonus, color);
+}
+
+void GameState::check_new_highscore() {
+    if (score <= highscore || is_new_highscore) return;
+    is_new_highscore = true;
+    trace("new_highscore");
+    new_highscore.emit();
+}
+
+void GameState::count_capture() {
+    ++num_hats;
+    lifetime_num_hats_hit += 1;
+    if (num_hats > 0 && is_multiple(num_hats, hats_per_level)) level_up();
+}
+
+void GameState::level_up() {
+    num_hats = 0;
+    ++level;
+    new_hat_color_pallete();
+    if (is_multiple(level, increase_hpl_mod)) ++hats_per_level;
+    trace("level_up").integer("level", level).integer("hats_per_level", hats_per_level);
+}
+
+} // namespace vw::game

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
+
+namespace vw {
+struct SceneAsset;
+}
+
+namespace vw::game {
+
+// Where a hat's hit area circles around its root before the capture.
+struct DriftValues {
+    double radius; // pixels
+    double phase;  // radians, a random starting angle
+    double speed;  // radians per second, negative for the other way round
+};
+
+// The state of the current run and the rules that change it. One instance lives for the whole
+// process, so its fields carry over between runs; only reset_stats puts the run fields back.
+class GameState : public Node {
+  public:
+    GameState() : Node("GAMESTATE") {}
+
+    static constexpr const char* HAT_GROUP = "HATS";
+    static constexpr const char* MAIN_GROUP = "MAIN_SCENE";
+    static constexpr const char* MAIN_SCENE = "Env/main";
+    static constexpr const char* POPUP_ERROR_SCENE = "Globals/pop_gs_error";
+    static constexpr const char* POPUP_NOTIF_SCENE = "Globals/pop_gs_notif";
+    static constexpr const char* HAT_SCENE = "Env/hat";
+
+    // Setting up and continuing a run.
+    std::shared_ptr<const SceneAsset> HAT;
+    bool is_retry = false;
+    int64_t selected_difficulty = 1;
+    double GS_orbit_limit_tau_mult = 1.25;
+    int64_t bonus_hearts_used = 0;
+    int64_t bonus_hearts_limit = 3;
+    int64_t times_seen_rewarded_ad = 0;
+    int64_t times_seen_rewarded_ad_limit = 2;
+
+    // Score and combo.
+    double score = 0;
+    double score_multiplier = 10; // written by every hat when it is initialised, never reset
+    double bonus = 0;
+    double bonus_cap = 40;
+    double highscore = 0;
+    bool is_new_highscore = false; // the event below carries the name new_highscore
+
+    // Hearts and levels.
+    int64_t extra_lives = 0;
+    int64_t max_extra_lives = 3;
+    int64_t level = 0;
+    int64_t num_hats = 0;
+    int64_t hats_per_level = 3;
+    int64_t increase_hpl_mod = 10;
+
+    // Progress, kept by the progress file and never reset by a run.
+    double easier_diff_highscore = 0;
+    double normal_diff_highscore = 0;
+    double harder_diff_highscore = 0;
+    double lifetime_num_hats_hit = 0;
+    bool progress_flag = false;
+
+    // Special-hat schedule; set_difficulty replaces these before a run uses them.
+    double specials_after_score = 150;
+    double special_heart_max_per_score = 300;
+    double special_heart_rng = 0;
+    int64_t special_hearts_spawned = 0;
+    double special_tome_max_per_score = 500;
+    double special_tome_rng = 0;
+    int64_t special_tomes_spawned = 0;
+    double special_tome_bonus_score = 150;
+
+    // Palette.
+    int64_t rng_palette = 0;
+    int64_t color_in_palette = 0;
+
+    // Events. score_changed's third argument is true only for the tome bonus.
+    Signal<double, double, bool> score_changed;
+    Signal<double, Color> bonus_changed;
+    Signal<> new_highscore;
+    Signal<int64_t> extra_life_gained;
+    Signal<int64_t> extra_life_lost;
+    Signal<> pallete_changed;
+
+    // Presets and motion.
+    void set_difficulty(int64_t difficulty);
+    void reset_stats(int64_t from_level);
+    double calc_rotation_speed() const;
+    DriftValues calc_outer_orbit_values(double c) const;
+    void new_hat_color_pallete();
+    void increment_hat_color();
+
+    // Scoring and levels.
+    void add_score(double hat_points_worth, bool _spec_tome = false);
+    int64_t combo_tier() const;
+    Color get_fx_colors() const;
+
+    // Combo fall-back, special hats and hearts.
+    void bonus_reset(bool _from_life_lost = false);
+    int64_t calc_special_hat();
+    void special_hat_effect(int64_t s_type);
+    bool lose_life();
+
+  private:
+    void raise_score_changed(double old_score, bool tome);
+    void check_new_highscore();
+    void count_capture();
+    void level_up();
+    void raise_bonus_changed();
+};
+
+} // namespace vw::game
