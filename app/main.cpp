@@ -4,6 +4,7 @@
 
 #include "app/game_app.hpp"
 #include "app/options.hpp"
+#include "app/save_tool.hpp"
 #include "app/script.hpp"
 #include "game/placeholder_scene.hpp"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
+    if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;
     vw::app::GameApp app(opts);

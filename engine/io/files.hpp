@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vw::io {
+
+// Plain file operations behind one seam, so the game never calls POSIX directly. Every operation
+// that can fail returns 0 or the platform's error number.
+
+// Reads the whole file into `out`.
+int read_file(const std::string& path, std::string& out);
+
+// Replaces the file at `path` as a whole: the bytes go to a temporary file in the same directory,
+// are flushed to disk and then renamed over the old file, so a crash mid-write leaves the old
+// file as it was.
+int replace_file(const std::string& path, std::string_view bytes);
+
+bool file_exists(const std::string& path);
+
+// Removes a regular file; a missing file is no error.
+int remove_file(const std::string& path);
+
+// Creates the directory and any missing parents.
+int make_dirs(const std::string& path);
+
+// `dir` joined with `name`, with exactly one separator between.
+std::string join_path(std::string_view dir, std::string_view name);
+
+} // namespace vw::io

@@ -1,0 +1,73 @@
+#include "engine/io/user_dir.hpp"
+
+#include <SDL_filesystem.h>
+#include <cstdlib>
+#include <sodium.h>
+
+#include "engine/io/files.hpp"
+
+namespace vw::io {
+
+namespace {
+constexpr const char* ORG = "vortel";
+constexpr const char* APP = "vortel-wizard";
+constexpr const char* DEVICE_ID_FILE = "device.id";
+
+std::string trimmed(std::string s) {
+    auto end = s.find_last_not_of(" \t\r\n");
+    s.erase(end == std::string::npos ? 0 : end + 1);
+    auto begin = s.find_first_not_of(" \t\r\n");
+    return begin == std::string::npos ? std::string() : s.substr(begin);
+}
+
+// SDL joins XDG_DATA_HOME as it finds it: an empty or relative value would put the saves under
+// the filesystem root or the working directory. The XDG rules say to ignore such a value.
+void drop_unusable_xdg_data_home() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
+}
+
+std::string platform_data_dir() {
+    drop_unusable_xdg_data_home();
+    char* pref = SDL_GetPrefPath(ORG, APP);
+    if (!pref) return APP; // no home directory at all: keep the saves beside the game
+    std::string dir = pref;
+    SDL_free(pref);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+std::string random_id() {
+    unsigned char raw[16];
+    randombytes_buf(raw, sizeof raw);
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : raw) {
+        id += hex[b >> 4];
+        id += hex[b & 15];
+    }
+    return id;
+}
+} // namespace
+
+std::string user_data_dir(const std::string& override_dir) {
+    std::string dir = override_dir.empty() ? platform_data_dir() : override_dir;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    make_dirs(dir);
+    return dir;
+}
+
+std::string device_id(const std::string& data_dir, const std::string& machine_id_path) {
+    std::string text;
+    if (read_file(machine_id_path, text) == 0 && !trimmed(text).empty()) return trimmed(text);
+    std::string kept = join_path(data_dir, DEVICE_ID_FILE);
+    if (read_file(kept, text) == 0 && !trimmed(text).empty()) return trimmed(text);
+    if (sodium_init() < 0) std::abort();
+    std::string id = random_id();
+    replace_file(kept, id + "\n");
+    return id;
+}
+
+} // namespace vw::io

@@ -1,0 +1,282 @@
+#include "game/globals/settings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/trace.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/typed_values.hpp"
+
+#ifndef VW_SAVE_PASS_PHRASE
+#error "VW_SAVE_PASS_PHRASE is a build setting (see game/CMakeLists.txt)"
+#endif
+
+namespace vw::game {
+
+using nlohmann::json;
+
+namespace {
+constexpr const char* SETTINGS_OPEN_FAILED =
+    "[error] [settings]\nCould not open the settings file to READ. \nExited with error ";
+constexpr const char* SETTINGS_INVALID =
+    "[error] [settings]\nInvalid settings file. Restarting will fix it.\nError type: ";
+constexpr const char* DATA_READ_FAILED =
+    "[error] [data]\nCould not open the data file to READ. \nExited with error ";
+constexpr const char* DATA_WRITE_FAILED =
+    "[error] [data]\nCould not open the data file to WRITE. \nExited with error ";
+constexpr const char* EQUIPMENT_OPEN_FAILED =
+    "[error] [data]\nCould not open the equipment file to READ. \nExited with error ";
+constexpr const char* EQUIPMENT_INVALID =
+    "[error] [data]\nInvalid equipment file. The default hats and wand are equipped.";
+
+std::string with_error_number(const char* text, int err) {
+    return text + std::to_string(err) + ".";
+}
+
+std::string file_name(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A member of the expected JSON type; a value of another type counts as missing.
+bool take_bool(const json& obj, const char* key, bool& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
+bool take_real(const json& obj, const char* key, double& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number() || !std::isfinite(it->get<double>())) return false;
+    out = it->get<double>();
+    return true;
+}
+
+// Keys of a catalogue of `count` entries, once each, in the order given; whole reals count.
+std::vector<int64_t> catalogue_keys(const json& list, int64_t count) {
+    std::vector<int64_t> keys;
+    for (const json& v : list) {
+        if (!v.is_number()) continue;
+        double d = v.get<double>();
+        if (!(d >= 0 && d < double(count)) || d != std::floor(d)) continue;
+        auto key = static_cast<int64_t>(d);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    return keys;
+}
+
+void take_list(const json& obj, const char* key, int64_t count, std::vector<int64_t>& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_array()) return;
+    auto keys = catalogue_keys(*it, count);
+    if (!keys.empty()) out = std::move(keys);
+}
+
+std::string keys_json(const std::vector<int64_t>& keys) {
+    return json(keys).dump();
+}
+} // namespace
+
+SettingsParse parse_settings(std::string_view text, Preferences& out) {
+    auto value = io::parse_json(text);
+    if (!value) return SettingsParse::NotJson;
+    if (!value->is_object()) return SettingsParse::NotObject;
+    Preferences p;
+    bool all = take_bool(*value, "enable_music", p.s_enable_music) &&
+               take_bool(*value, "enable_sound", p.s_enable_sound) &&
+               take_real(*value, "music_volume", p.s_music_volume) &&
+               take_real(*value, "sounds_volume", p.s_sounds_volume) &&
+               take_bool(*value, "enable_screenshake", p.s_enable_screenshake) &&
+               take_bool(*value, "first_time_tip", p.first_time_tip);
+    if (!all) return SettingsParse::MissingKey;
+    out = p;
+    return SettingsParse::Ok;
+}
+
+std::string settings_text(const Preferences& p) {
+    nlohmann::ordered_json obj = nlohmann::ordered_json::object();
+    obj["enable_music"] = p.s_enable_music;
+    obj["enable_sound"] = p.s_enable_sound;
+    obj["music_volume"] = p.s_music_volume;
+    obj["sounds_volume"] = p.s_sounds_volume;
+    obj["enable_screenshake"] = p.s_enable_screenshake;
+    obj["first_time_tip"] = p.first_time_tip;
+    return io::json_line(obj);
+}
+
+EquipmentParse parse_equipment(std::string_view text, Equipment& inout) {
+    auto value = io::parse_json(text);
+    if (!value) return EquipmentParse::NotJson;
+    if (!value->is_object()) return EquipmentParse::NotObject;
+    take_list(*value, "hats_equipped", HAT_TYPE_COUNT, inout.hats_equipped);
+    take_list(*value, "wands_equipped", WAND_TYPE_COUNT, inout.wands_equipped);
+    return EquipmentParse::Ok;
+}
+
+std::string equipment_text(const Equipment& e) {
+    nlohmann::ordered_json obj = nlohmann::ordered_json::object();
+    obj["hats_equipped"] = e.hats_equipped;
+    obj["wands_equipped"] = e.wands_equipped;
+    return io::json_line(obj);
+}
+
+void read_progress(std::string_view bytes, Progress& inout) {
+    double* reals[] = {&inout.easier_diff_highscore, &inout.normal_diff_highscore,
+                       &inout.harder_diff_highscore, &inout.lifetime_num_hats_hit};
+    io::TypedReader in(bytes);
+    // A value of the wrong type, or a real that is no number, leaves its field as it was.
+    for (double* field : reals) {
+        if (in.at_end()) return;
+        auto v = in.next();
+        const double* real = v ? std::get_if<double>(&*v) : nullptr;
+        if (real && *real != 0.0 && std::isfinite(*real)) *field = *real;
+    }
+    if (in.at_end()) return;
+    auto v = in.next();
+    const bool* flag = v ? std::get_if<bool>(&*v) : nullptr;
+    if (flag && *flag) inout.progress_flag = true;
+}
+
+std::string progress_bytes(const Progress& p) {
+    std::string out;
+    io::append_typed(out, p.easier_diff_highscore);
+    io::append_typed(out, p.normal_diff_highscore);
+    io::append_typed(out, p.harder_diff_highscore);
+    io::append_typed(out, p.lifetime_num_hats_hit);
+    io::append_typed(out, p.progress_flag);
+    return out;
+}
+
+double volume_db(double linear) {
+    if (!(linear > 0.0)) return -std::numeric_limits<double>::infinity();
+    return 20.0 * std::log10(linear);
+}
+
+io::SaveCipher make_file_cipher(std::string_view device_id) {
+    // The pass phrase is a build setting and reaches only this file.
+    std::string password(device_id);
+    password += VW_SAVE_PASS_PHRASE;
+    io::SaveCipher cipher(password);
+    std::fill(password.begin(), password.end(), '\0');
+    return cipher;
+}
+
+Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
+    : Node("SETTINGS"), SETTINGS_SAVE_PATH(io::join_path(data_dir, SETTINGS_FILE)),
+      DATA_SAVE_PATH(io::join_path(data_dir, DATA_FILE)),
+      P_DATA_SAVE_PATH(io::join_path(data_dir, P_DATA_FILE)), cipher_(std::move(cipher)) {
+    get_progress = [this] { return progress; };
+    set_progress = [this](const Progress& p) { progress = p; };
+}
+
+void Settings::start_up() {
+    load_settings();
+    apply_loaded_settings();
+    load_data();
+    load_equipment_data();
+}
+
+int Settings::write_save(const std::string& path, std::string_view plain) {
+    int err = cipher_.write_file(path, plain);
+    if (err == 0) trace("file_written").str("file", file_name(path));
+    return err;
+}
+
+void Settings::report(const std::string& text) {
+    if (on_error) on_error(text);
+}
+
+void Settings::delete_save_file(const std::string& path) {
+    if (!io::file_exists(path)) return;
+    if (io::remove_file(path) == 0) trace("file_deleted").str("file", file_name(path));
+}
+
+void Settings::save_settings() {
+    // A failed write is not reported: the sliders save on every step, and memory stays the truth.
+    write_save(SETTINGS_SAVE_PATH, settings_text(*this));
+}
+
+bool Settings::load_settings() {
+    if (!io::file_exists(SETTINGS_SAVE_PATH)) {
+        save_settings();
+        return false;
+    }
+    std::string text;
+    if (int err = cipher_.read_file(SETTINGS_SAVE_PATH, text)) {
+        report(with_error_number(SETTINGS_OPEN_FAILED, err));
+        delete_save_file(SETTINGS_SAVE_PATH);
+        save_settings();
+        return false;
+    }
+    SettingsParse result = parse_settings(text, *this);
+    if (result == SettingsParse::Ok) return true;
+    report(SETTINGS_INVALID + std::to_string(static_cast<int>(result)));
+    delete_save_file(SETTINGS_SAVE_PATH);
+    return false;
+}
+
+void Settings::apply_loaded_settings() {
+    set_audio_settings();
+}
+
+void Settings::set_audio_settings() {
+    if (!set_bus_volume_db) return;
+    set_bus_volume_db("Music", volume_db(s_music_volume));
+    set_bus_volume_db("Sounds", volume_db(s_sounds_volume));
+}
+
+void Settings::save_data() {
+    if (int err = write_save(DATA_SAVE_PATH, progress_bytes(get_progress())))
+        report(with_error_number(DATA_WRITE_FAILED, err));
+}
+
+void Settings::load_data() {
+    if (!io::file_exists(DATA_SAVE_PATH)) {
+        save_data();
+        return;
+    }
+    std::string bytes;
+    if (int err = cipher_.read_file(DATA_SAVE_PATH, bytes)) {
+        report(with_error_number(DATA_READ_FAILED, err));
+        delete_save_file(DATA_SAVE_PATH);
+        save_data();
+        return;
+    }
+    Progress p = get_progress();
+    read_progress(bytes, p);
+    set_progress(p);
+}
+
+bool Settings::save_equipment_data() {
+    trace_equipment();
+    return write_save(P_DATA_SAVE_PATH, equipment_text(*this)) == 0;
+}
+
+void Settings::load_equipment_data() {
+    if (!io::file_exists(P_DATA_SAVE_PATH)) {
+        save_equipment_data();
+        return;
+    }
+    std::string text;
+    if (int err = cipher_.read_file(P_DATA_SAVE_PATH, text)) {
+        report(with_error_number(EQUIPMENT_OPEN_FAILED, err));
+        delete_save_file(P_DATA_SAVE_PATH);
+        save_equipment_data();
+        return;
+    }
+    if (parse_equipment(text, *this) != EquipmentParse::Ok) {
+        report(EQUIPMENT_INVALID);
+        delete_save_file(P_DATA_SAVE_PATH);
+    }
+    trace_equipment();
+}
+
+void Settings::trace_equipment() const {
+    if (auto line = trace("equipment"))
+        line.raw("hats", keys_json(hats_equipped)).raw("wands", keys_json(wands_equipped));
+}
+
+} // namespace vw::game

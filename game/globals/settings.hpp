@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
+#include "engine/io/save_cipher.hpp"
+
+namespace vw::game {
+
+// Sizes of the hat and wand catalogues: the keys an equipment list may hold.
+constexpr int64_t HAT_TYPE_COUNT = 16;
+constexpr int64_t WAND_TYPE_COUNT = 4;
+
+struct Preferences {
+    bool s_enable_music = true;
+    bool s_enable_sound = true;
+    double s_music_volume = 0.4;
+    double s_sounds_volume = 0.6;
+    bool s_enable_screenshake = true;
+    bool first_time_tip = true;
+};
+
+// Which hat types may appear in play and which wands the wizard may use. Neither list is ever
+// empty and each holds catalogue keys only, each once.
+struct Equipment {
+    std::vector<int64_t> hats_equipped{11, 3, 5};
+    std::vector<int64_t> wands_equipped{0};
+};
+
+// The progress values; they live in the run state, the progress file mirrors them.
+struct Progress {
+    double easier_diff_highscore = 0.0;
+    double normal_diff_highscore = 0.0;
+    double harder_diff_highscore = 0.0;
+    double lifetime_num_hats_hit = 0.0;
+    bool progress_flag = false;
+};
+
+// File contents, kept apart from the service so that every reader can be fed any bytes.
+enum class SettingsParse { Ok, NotJson = 10, NotObject = 11, MissingKey = 12 };
+SettingsParse parse_settings(std::string_view text, Preferences& out);
+std::string settings_text(const Preferences& p);
+
+enum class EquipmentParse { Ok, NotJson, NotObject };
+// Takes each list that is present as an array, keeping catalogue keys once each in file order;
+// a list that keeps nothing stays at its default.
+EquipmentParse parse_equipment(std::string_view text, Equipment& inout);
+std::string equipment_text(const Equipment& e);
+
+// Overlays the non-zero values of the progress file on `inout`.
+void read_progress(std::string_view bytes, Progress& inout);
+std::string progress_bytes(const Progress& p);
+
+// The mix-bus gain of a linear volume; silent (-inf dB) at 0 or below.
+double volume_db(double linear);
+
+// The cipher of the save files of the device with this identifier. Derive it once per process.
+io::SaveCipher make_file_cipher(std::string_view device_id);
+
+// The persistence service: shared constants, preferences, and the three save files. Memory is
+// the truth: files are read only by start_up, and every save rewrites its whole file.
+class Settings : public Node, public Preferences, public Equipment {
+  public:
+    static constexpr const char* GAME_VERSION_INFO = "1.0.21";
+    static constexpr Vec2 MAIN_RES{1280.0, 720.0};
+    static constexpr const char* SETTINGS_FILE = "settings.save";
+    static constexpr const char* DATA_FILE = "data.save";
+    static constexpr const char* P_DATA_FILE = "p_data.save";
+
+    Settings(const std::string& data_dir, io::SaveCipher cipher);
+
+    const std::string SETTINGS_SAVE_PATH;
+    const std::string DATA_SAVE_PATH;
+    const std::string P_DATA_SAVE_PATH;
+
+    // Where the service reaches the rest of the game; the app wires these before start_up.
+    // Error popups (GAMESTATE->s_error).
+    std::function<void(const std::string& text)> on_error;
+    // Mix-bus volumes ("Music", "Sounds") in dB.
+    std::function<void(const std::string& bus, double db)> set_bus_volume_db;
+    // The progress values of the run state; by default they stay in `progress` here.
+    std::function<Progress()> get_progress;
+    std::function<void(const Progress&)> set_progress;
+    Progress progress;
+
+    // Loads preferences, applies them, then progress, then equipment.
+    void start_up();
+
+    void save_settings();
+    bool load_settings();
+    void apply_loaded_settings();
+    void set_audio_settings();
+    void delete_save_file(const std::string& path);
+
+    void save_data();
+    void load_data();
+    bool save_equipment_data();
+    void load_equipment_data();
+
+  private:
+    int write_save(const std::string& path, std::string_view plain);
+    void report(const std::string& text);
+    void trace_equipment() const;
+
+    io::SaveCipher cipher_;
+};
+
+} // namespace vw::game

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/trace.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/typed_values.hpp"
+#include "engine/io/user_dir.hpp"
+#include "game/globals/settings.hpp"
+#include "test_io_support.hpp"
+
+using namespace vw;
+using game::Progress;
+using game::Settings;
+using vw::test::TempDir;
+
+namespace {
+const std::string DEFAULT_SETTINGS = "{\"enable_music\":true,\"enable_sound\":true,"
+                                     "\"music_volume\":0.4,\"sounds_volume\":0.6,"
+                                     "\"enable_screenshake\":true,\"first_time_tip\":true}\n";
+const std::string DEFAULT_EQUIPMENT = "{\"hats_equipped\":[11,3,5],\"wands_equipped\":[0]}\n";
+const std::string FOREIGN = "\x01";
+const std::string DAMAGED = "\x02";
+const std::string TRUNCATED = "\x03";
+const std::string NO_FILE = "\x04";
+const std::string AS_PLACED = "\x05"; // the file afterwards is the one placed
+
+std::string typed(std::initializer_list<io::TypedValue> values) {
+    std::string out;
+    for (const auto& v : values)
+        io::append_typed(out, v);
+    return out;
+}
+
+// A data directory and a service on it that records what it reports.
+class SaveFiles : public ::testing::Test {
+  protected:
+    std::unique_ptr<Settings> make_settings(const std::string& dir) {
+        auto s = std::make_unique<Settings>(dir, game::make_file_cipher(io::device_id(dir)));
+        s->on_error = [this](const std::string& t) { errors.push_back(t); };
+        s->set_bus_volume_db = [this](const std::string& bus, double db) {
+            buses.emplace_back(bus, db);
+        };
+        return s;
+    }
+    Settings& settings() {
+        if (!s_) s_ = make_settings(dir.path());
+        return *s_;
+    }
+
+    // Puts a file made with the save tool, or one of the special cases, at NAME.
+    void place(const std::string& name, const std::string& plain) {
+        if (plain == NO_FILE) return;
+        if (plain == FOREIGN) {
+            auto other = game::make_file_cipher("another-device");
+            ASSERT_EQ(other.write_file(dir.file(name), "{}\n"), 0);
+            return;
+        }
+        bool spoil = plain == DAMAGED || plain == TRUNCATED;
+        ASSERT_EQ(vw::test::tool_encrypt(dir.path(), name, spoil ? "{}\n" : plain), 0);
+        if (!spoil) return;
+        std::string bytes = vw::test::slurp_file(dir.file(name));
+        if (plain == DAMAGED)
+            bytes[bytes.size() / 2] ^= 0x40;
+        else
+            bytes.resize(bytes.size() - 3);
+        vw::test::write_plain_file(dir.file(name), bytes);
+    }
+    // A fresh service over the file NAME placed as `plain`; `placed` gets what the tool reads.
+    std::unique_ptr<Settings> with_file(const std::string& name, const std::string& plain,
+                                        std::optional<std::string>& placed) {
+        io::remove_file(dir.file(name));
+        place(name, plain);
+        placed = content(name);
+        errors.clear();
+        return make_settings(dir.path());
+    }
+    void expect_file(const std::string& name, const std::optional<std::string>& expected,
+                     const std::optional<std::string>& placed) {
+        EXPECT_EQ(content(name), expected == AS_PLACED ? placed : expected);
+    }
+
+    // The plain content on disk as the save tool reads it, or nothing when the file is gone.
+    std::optional<std::string> content(const std::string& name) {
+        if (!io::file_exists(dir.file(name))) return std::nullopt;
+        auto r = vw::test::tool_decrypt(dir.path(), name);
+        return r.status == 0 ? r.out : "unreadable: " + r.out;
+    }
+
+    TempDir dir;
+    std::vector<std::string> errors;
+    std::vector<std::pair<std::string, double>> buses;
+
+  private:
+    std::unique_ptr<Settings> s_;
+};
+
+const std::string OPEN_FAILED =
+    "[error] [settings]\nCould not open the settings file to READ. \nExited with error 74.";
+std::string invalid_settings(int type) {
+    return "[error] [settings]\nInvalid settings file. Restarting will fix it.\nError type: " +
+           std::to_string(type);
+}
+} // namespace
+
+TEST_F(SaveFiles, FirstStartWritesEveryFileWithTheDefaults) {
+    settings().start_up();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
+    EXPECT_EQ(content("data.save"), typed({0.0, 0.0, 0.0, 0.0, false}));
+    EXPECT_EQ(content("p_data.save"), DEFAULT_EQUIPMENT);
+    ASSERT_EQ(buses.size(), 2u);
+    EXPECT_EQ(buses[0].first, "Music");
+    EXPECT_NEAR(buses[0].second, -7.96, 0.005);
+    EXPECT_EQ(buses[1].first, "Sounds");
+    EXPECT_NEAR(buses[1].second, -4.44, 0.005);
+}
+
+TEST_F(SaveFiles, SettingsFailureRows) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string popup;                // empty: none
+        std::optional<std::string> after; // the file's content afterwards; nothing: deleted
+    };
+    const Case cases[] = {
+        {"no file", NO_FILE, "", DEFAULT_SETTINGS},
+        {"foreign device", FOREIGN, OPEN_FAILED, DEFAULT_SETTINGS},
+        {"damaged byte", DAMAGED, OPEN_FAILED, DEFAULT_SETTINGS},
+        {"truncated", TRUNCATED, OPEN_FAILED, DEFAULT_SETTINGS},
+        {"not JSON", "{\"enable_music\":", invalid_settings(10), std::nullopt},
+        {"JSON array", "[true,true,0.4,0.6,true,true]\n", invalid_settings(11), std::nullopt},
+        {"missing key",
+         "{\"enable_music\":false,\"enable_sound\":false,\"music_volume\":0.9,"
+         "\"sounds_volume\":0.9,\"enable_screenshake\":false}\n",
+         invalid_settings(12), std::nullopt},
+        {"toggle of the wrong type",
+         "{\"enable_music\":\"no\",\"enable_sound\":false,\"music_volume\":0.9,"
+         "\"sounds_volume\":0.9,\"enable_screenshake\":false,\"first_time_tip\":false}\n",
+         invalid_settings(12), std::nullopt},
+        {"volume of the wrong type",
+         "{\"enable_music\":false,\"enable_sound\":false,\"music_volume\":true,"
+         "\"sounds_volume\":0.9,\"enable_screenshake\":false,\"first_time_tip\":false}\n",
+         invalid_settings(12), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> placed;
+        auto s = with_file("settings.save", c.file, placed);
+        EXPECT_FALSE(s->load_settings());
+        EXPECT_EQ(errors, c.popup.empty() ? std::vector<std::string>{} : std::vector{c.popup});
+        expect_file("settings.save", c.after, placed);
+        EXPECT_EQ(s->s_music_volume, 0.4);
+        EXPECT_TRUE(s->first_time_tip && s->s_enable_music && s->s_enable_screenshake);
+    }
+}
+
+TEST_F(SaveFiles, AGoodSettingsFileIsTakenWholeAndLeftAlone) {
+    const std::string text = "{\"enable_music\":true,\"enable_sound\":false,\"music_volume\":0,"
+                             "\"sounds_volume\":1.5,\"enable_screenshake\":false,"
+                             "\"first_time_tip\":false,\"later\":1}\n";
+    place("settings.save", text);
+    std::string before = vw::test::slurp_file(dir.file("settings.save"));
+    Settings& s = settings();
+    EXPECT_TRUE(s.load_settings());
+    s.apply_loaded_settings();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(s.s_enable_music);
+    EXPECT_FALSE(s.s_enable_sound || s.s_enable_screenshake || s.first_time_tip);
+    EXPECT_EQ(s.s_music_volume, 0.0);
+    EXPECT_EQ(s.s_sounds_volume, 1.5);
+    EXPECT_EQ(vw::test::slurp_file(dir.file("settings.save")), before);
+    ASSERT_EQ(buses.size(), 2u);
+    EXPECT_EQ(buses[0].second, -INFINITY) << "volume 0 silences the bus";
+    EXPECT_NEAR(buses[1].second, 3.52, 0.005);
+}
+
+TEST_F(SaveFiles, SavedPreferencesReadBackExactly) {
+    Settings& s = settings();
+    s.s_music_volume = 0.1 + 0.2;
+    s.s_sounds_volume = 1.0 / 3.0;
+    s.s_enable_sound = false;
+    s.save_settings();
+    auto again = make_settings(dir.path());
+    ASSERT_TRUE(again->load_settings());
+    EXPECT_EQ(again->s_music_volume, 0.1 + 0.2);
+    EXPECT_EQ(again->s_sounds_volume, 1.0 / 3.0);
+    EXPECT_FALSE(again->s_enable_sound);
+}
+
+TEST(VolumeDb, AtOrBelowZeroTheBusIsSilent) {
+    EXPECT_EQ(game::volume_db(-0.5), -INFINITY);
+    EXPECT_EQ(game::volume_db(0.0), -INFINITY);
+    EXPECT_DOUBLE_EQ(game::volume_db(1.0), 0.0);
+}
+
+namespace {
+const std::string DATA_READ_FAILED =
+    "[error] [data]\nCould not open the data file to READ. \nExited with error 74.";
+}
+
+TEST_F(SaveFiles, ProgressRows) {
+    const Progress in_memory{3.0, 3.0, 3.0, 3.0, false};
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> popups;
+        Progress expect;
+        std::optional<std::string> after; // nothing: deleted
+    };
+    const std::string memory_bytes = typed({3.0, 3.0, 3.0, 3.0, false});
+    const Case cases[] = {
+        {"no file", NO_FILE, {}, in_memory, memory_bytes},
+        {"foreign device", FOREIGN, {DATA_READ_FAILED}, in_memory, memory_bytes},
+        {"damaged byte", DAMAGED, {DATA_READ_FAILED}, in_memory, memory_bytes},
+        {"truncated", TRUNCATED, {DATA_READ_FAILED}, in_memory, memory_bytes},
+        {"all five",
+         typed({10.0, 20.0, 30.0, 400.0, true}),
+         {},
+         {10, 20, 30, 400, true},
+         AS_PLACED},
+        {"four values", typed({10.0, 20.0, 30.0, 400.0}), {}, {10, 20, 30, 400, false}, AS_PLACED},
+        {"zero keeps the field",
+         typed({10.0, 0.0, 30.0, 400.0, false}),
+         {},
+         {10, 3, 30, 400},
+         AS_PLACED},
+        {"values of the wrong type",
+         typed({true, 20.0, NAN, 400.0, 1.0}),
+         {},
+         {3, 20, 3, 400},
+         AS_PLACED},
+        {"bytes that are no value", typed({10.0}) + "garbage", {}, {10, 3, 3, 3}, AS_PLACED},
+        {"empty", "", {}, in_memory, AS_PLACED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> placed;
+        auto s = with_file("data.save", c.file, placed);
+        s->progress = in_memory;
+        s->load_data();
+        EXPECT_EQ(errors, c.popups);
+        const Progress& p = s->progress;
+        EXPECT_EQ(p.easier_diff_highscore, c.expect.easier_diff_highscore);
+        EXPECT_EQ(p.normal_diff_highscore, c.expect.normal_diff_highscore);
+        EXPECT_EQ(p.harder_diff_highscore, c.expect.harder_diff_highscore);
+        EXPECT_EQ(p.lifetime_num_hats_hit, c.expect.lifetime_num_hats_hit);
+        EXPECT_EQ(p.progress_flag, c.expect.progress_flag);
+        expect_file("data.save", c.after, placed);
+    }
+}
+
+TEST_F(SaveFiles, ProgressWriteFailureIsReportedAndKeepsTheEarlierFile) {
+    Settings& s = settings();
+    s.progress = {1, 2, 3, 4, true};
+    s.save_data();
+    // The temporary's name taken by a directory: the write fails even for root.
+    std::filesystem::create_directory(dir.file(".data.save.tmp"));
+    s.progress.easier_diff_highscore = 99;
+    s.save_data();
+    EXPECT_EQ(errors, std::vector<std::string>{"[error] [data]\nCould not open the data file to "
+                                               "WRITE. \nExited with error 21."});
+    EXPECT_EQ(content("data.save"), typed({1.0, 2.0, 3.0, 4.0, true}));
+}
+
+TEST_F(SaveFiles, UnwritableDataDirectoryNeverStopsTheGame) {
+    vw::test::write_plain_file(dir.file("file"), "x");
+    auto s = make_settings(dir.file("file") + "/saves"); // parent is a regular file
+    s->start_up();
+    EXPECT_EQ(errors, std::vector<std::string>{"[error] [data]\nCould not open the data file to "
+                                               "WRITE. \nExited with error 20."});
+    EXPECT_FALSE(s->save_equipment_data());
+    EXPECT_EQ(s->hats_equipped, (std::vector<int64_t>{11, 3, 5}));
+    EXPECT_EQ(s->s_music_volume, 0.4);
+}
+
+namespace {
+const std::string EQUIPMENT_OPEN_FAILED =
+    "[error] [data]\nCould not open the equipment file to READ. \nExited with error 74.";
+const std::string EQUIPMENT_INVALID =
+    "[error] [data]\nInvalid equipment file. The default hats and wand are equipped.";
+} // namespace
+
+TEST_F(SaveFiles, EquipmentRows) {
+    using Keys = std::vector<int64_t>;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> popups;
+        Keys hats, wands;
+        std::optional<std::string> after; // nothing: deleted
+    };
+    const Case cases[] = {
+        {"no file", NO_FILE, {}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
+        {"foreign device", FOREIGN, {EQUIPMENT_OPEN_FAILED}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
+        {"damaged byte", DAMAGED, {EQUIPMENT_OPEN_FAILED}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
+        {"not JSON", "{\"hats_equipped\":[1,", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
+        {"JSON array", "[[1],[2]]\n", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
+        {"both lists",
+         "{\"hats_equipped\":[15,0,7],\"wands_equipped\":[3,1]}\n",
+         {},
+         {15, 0, 7},
+         {3, 1},
+         AS_PLACED},
+        {"only wands", "{\"wands_equipped\":[2,0]}\n", {}, {11, 3, 5}, {2, 0}, AS_PLACED},
+        {"hats as text",
+         "{\"hats_equipped\":\"11\",\"wands_equipped\":[1]}\n",
+         {},
+         {11, 3, 5},
+         {1},
+         AS_PLACED},
+        {"whole reals",
+         "{\"hats_equipped\":[3.0,4.0],\"wands_equipped\":[1.0]}\n",
+         {},
+         {3, 4},
+         {1},
+         AS_PLACED},
+        {"foreign keys and repeats dropped",
+         "{\"hats_equipped\":[3,3,16,-1,2.5,\"4\",true,null,15,0,1e30],"
+         "\"wands_equipped\":[4,2,2,-0.0]}\n",
+         {},
+         {3, 15, 0},
+         {2, 0},
+         AS_PLACED},
+        {"nothing usable left",
+         "{\"hats_equipped\":[],\"wands_equipped\":[7,9]}\n",
+         {},
+         {11, 3, 5},
+         {0},
+         AS_PLACED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> placed;
+        auto s = with_file("p_data.save", c.file, placed);
+        s->load_equipment_data();
+        EXPECT_EQ(errors, c.popups);
+        EXPECT_EQ(s->hats_equipped, c.hats);
+        EXPECT_EQ(s->wands_equipped, c.wands);
+        expect_file("p_data.save", c.after, placed);
+    }
+}
+
+TEST_F(SaveFiles, DeletedEquipmentFileComesBackWithTheFirstChange) {
+    place("p_data.save", "[1]\n");
+    Settings& s = settings();
+    s.load_equipment_data();
+    EXPECT_FALSE(io::file_exists(dir.file("p_data.save")));
+    s.hats_equipped.push_back(7);
+    EXPECT_TRUE(s.save_equipment_data());
+    EXPECT_EQ(content("p_data.save"), "{\"hats_equipped\":[11,3,5,7],\"wands_equipped\":[0]}\n");
+}
+
+TEST_F(SaveFiles, TwoUnreadableFilesRaiseTwoPopupsInLoadOrder) {
+    place("settings.save", FOREIGN);
+    place("data.save", FOREIGN);
+    settings().start_up();
+    EXPECT_EQ(errors, (std::vector<std::string>{OPEN_FAILED, DATA_READ_FAILED}));
+    auto again = make_settings(dir.path());
+    errors.clear();
+    again->start_up();
+    EXPECT_TRUE(errors.empty()) << "the files were rewritten for this device";
+}
+
+TEST_F(SaveFiles, TraceReportsFilesAndEquipment) {
+    std::string trace_path = dir.file("trace.jsonl");
+    ASSERT_TRUE(Trace::get().open(trace_path));
+    place("settings.save", "[1]\n");
+    settings().start_up();
+    settings().wands_equipped = {0, 2};
+    settings().save_equipment_data();
+    Trace::get().close();
+    std::string lines = vw::test::slurp_file(trace_path);
+    const char* expected[] = {
+        "\"ev\":\"file_deleted\",\"file\":\"settings.save\"}",
+        "\"ev\":\"file_written\",\"file\":\"data.save\"}",
+        "\"ev\":\"equipment\",\"hats\":[11,3,5],\"wands\":[0]}",
+        "\"ev\":\"file_written\",\"file\":\"p_data.save\"}",
+        "\"ev\":\"equipment\",\"hats\":[11,3,5],\"wands\":[0,2]}",
+    };
+    size_t at = 0;
+    for (const char* e : expected) {
+        size_t found = lines.find(e, at);
+        ASSERT_NE(found, std::string::npos) << e << "\nin\n" << lines;
+        at = found;
+    }
+    EXPECT_EQ(lines.find("file_written\",\"file\":\"settings.save"), std::string::npos);
+    EXPECT_EQ(lines.find(VW_SOURCE_DIR), std::string::npos);
+}
+
+TEST(SaveTool, RefusesNamesOutsideTheSaveFiles) {
+    TempDir dir;
+    for (const char* name : {"../settings.save", "/etc/passwd", "device.id", "settings.save/"}) {
+        auto r = vw::test::tool_decrypt(dir.path(), name);
+        EXPECT_NE(r.status, 0) << name;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    auto r = vw::test::tool_decrypt(dir.path(), "data.save");
+    EXPECT_NE(r.status, 0) << "missing file";
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
