@@ -1,0 +1,24 @@
+#include "engine/core/scene_tree.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/services.hpp"
+#include "game/globals/settings.hpp"
+
+namespace vw::game {
+
+void GameState::check_data() {
+    if (score > highscore) {
+        highscore = score;
+        double& best = selected_difficulty == 0   ? easier_diff_highscore
+                       : selected_difficulty == 1 ? normal_diff_highscore
+                                                  : harder_diff_highscore;
+        best = score;
+    }
+    if (SETTINGS) SETTINGS->save_data();
+}
+
+void GameState::end_game() {
+    if (!is_retry) HAT.reset();
+    if (make_main_scene && tree()) tree()->change_scene(make_main_scene());
+}
+
+} // namespace vw::game
