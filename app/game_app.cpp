@@ -6,6 +6,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/io/background_load.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
@@ -104,6 +105,8 @@ bool GameApp::step(double dt) {
         tree_.push_input(ev);
     if (quit_) return false;
     tree_.frame(dt);
+    // Headless runs replay exactly: the loader's stage begun in this frame ends before the next.
+    if (backend_->headless()) BackgroundLoad::wait_all_stages();
     if (!backend_->headless()) {
         bool shoot = !opts_.screenshot.empty() && opts_.at_frame && *opts_.at_frame == frame;
         std::string error;

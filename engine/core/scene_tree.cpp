@@ -77,7 +77,8 @@ void SceneTree::frame(double dt) {
 void SceneTree::dispatch_input() {
     inputs_now_.swap(inputs_);
     for (auto& ev : inputs_now_) {
-        bool taken = (current_ && deliver_gui(current_.get(), ev)) || deliver_gui(root_.get(), ev);
+        // The services' windows (popups, the loader overlay) stand above every scene.
+        bool taken = deliver_gui(root_.get(), ev) || (current_ && deliver_gui(current_.get(), ev));
         if (taken) continue;
         deliver_unhandled(root_.get(), ev);
         if (current_) deliver_unhandled(current_.get(), ev);

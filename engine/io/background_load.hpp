@@ -1,0 +1,63 @@
+#pragma once
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/io/staged_loader.hpp"
+
+namespace vw {
+
+// Runs a staged load on a worker thread, one stage each time the main thread allows one, and
+// posts what happens for the main thread to pick up: the stage count first, then the current
+// stage before each advance, then the end. Only the posted reports cross between the threads.
+//
+// Pacing a stage a frame keeps the frame free of waiting and, with wait_stage() at the end of
+// each frame, makes a headless run hand reports over on the same frames every time.
+class BackgroundLoad {
+  public:
+    struct Report {
+        enum class Kind { StageCount, Stage, Done } kind;
+        int value; // the count, the stage, or for Done 1 finished / 0 failed
+    };
+
+    // Main thread; starts the worker at once.
+    explicit BackgroundLoad(StagedLoader loader);
+    // Stops the worker at its next stage and joins it.
+    ~BackgroundLoad();
+    BackgroundLoad(const BackgroundLoad&) = delete;
+    BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+
+    // Appends the reports posted since the last call, in the order they were posted.
+    void take_reports(std::vector<Report>& out);
+    // Lets the worker advance by one stage.
+    void allow_stage();
+    // Blocks until the worker waits for its next stage or has ended.
+    void wait_stage();
+    // Waits for the worker to end; then result() may be read.
+    void join();
+    bool joined() const { return !worker_.joinable(); }
+    // After join(): the loaded scene, or null when the load failed.
+    std::shared_ptr<PackedScene> result() const;
+
+    // What a headless frame calls at its end: every live load's wait_stage().
+    static void wait_all_stages();
+
+  private:
+    void run();
+    void post(Report::Kind kind, int value);
+    bool wait_turn();
+
+    StagedLoader loader_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Report> reports_;
+    bool go_ = false;
+    bool idle_ = false;
+    bool ended_ = false;
+    bool cancel_ = false;
+    std::thread worker_;
+};
+
+} // namespace vw

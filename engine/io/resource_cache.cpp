@@ -1,0 +1,19 @@
+#include "engine/io/resource_cache.hpp"
+
+namespace vw {
+
+Texture ResourceCache::texture(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void ResourceCache::put(const std::string& path, Texture tex) {
+    if (tex) textures_.emplace(path, std::move(tex));
+}
+
+ResourceCache& resource_cache() {
+    static ResourceCache cache;
+    return cache;
+}
+
+} // namespace vw

@@ -1,0 +1,111 @@
+#include "engine/ui/button.hpp"
+
+#include <algorithm>
+
+#include "engine/core/trace.hpp"
+
+namespace vw {
+
+namespace {
+constexpr double PRESS_FLASH = 0.12;
+constexpr double PADDING_X = 28.0;
+constexpr double PADDING_Y = 14.0;
+const Color DISABLED_TINT{0.55f, 0.55f, 0.6f, 0.7f};
+const Color PRESSED_TINT{0.8f, 0.8f, 0.85f, 1.0f};
+
+Color look(const BaseButton& b) {
+    return b.disabled() ? DISABLED_TINT : b.shows_pressed() ? PRESSED_TINT : Color{};
+}
+} // namespace
+
+bool BaseButton::script_press() {
+    if (disabled_ || !is_visible_in_tree()) return false;
+    press();
+    return true;
+}
+
+bool BaseButton::gui_input(const InputEvent& ev) {
+    if (ev.type != InputEvent::Type::TouchDown || !accepts_point(ev.position)) return false;
+    if (!disabled_) press();
+    return true;
+}
+
+void BaseButton::press() {
+    flash_ = PRESS_FLASH;
+    grab_focus();
+    pressed.emit();
+}
+
+void BaseButton::process(double dt) {
+    if (flash_ > 0.0) flash_ = std::max(flash_ - dt, 0.0);
+}
+
+void BaseButton::describe(TraceLine& line) const {
+    Control::describe(line);
+    line.boolean("disabled", disabled_);
+}
+
+Button::Button(std::string name, const std::string& text) : BaseButton(std::move(name)) {
+    set_focusable(true);
+    caption_.set_font_size(FONT_BUTTON);
+    caption_.set_align(Align::Center);
+    caption_.set_shadow(true);
+    set_text(text);
+}
+
+void Button::set_text(const std::string& text) {
+    caption_.set_text(text, false);
+    set_size(size());
+}
+
+void Button::set_font_size(int size) {
+    caption_.set_font_size(size);
+    set_size(this->size());
+}
+
+Vec2 Button::min_size() const {
+    Vec2 t = caption_.size();
+    return {std::max(t.x + 2 * PADDING_X, MIN_TOUCH_TARGET),
+            std::max(t.y + 2 * PADDING_Y, MIN_TOUCH_TARGET)};
+}
+
+void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    Color tint = mod * self_modulate() * look(*this);
+    draw_panel(q, xf, {{}, size()}, style_, tint, z_index());
+    Vec2 at = (size() - caption_.size()) / 2.0;
+    caption_.draw(q, xf, {std::round(at.x), std::round(at.y)}, tint, z_index());
+}
+
+void Button::describe(TraceLine& line) const {
+    BaseButton::describe(line);
+    line.str("text", text());
+}
+
+void TextureButton::set_texture_normal(Texture t) {
+    normal_ = std::move(t);
+    set_size(size());
+}
+
+const Texture& TextureButton::current() const {
+    if (disabled() && disabled_tex_) return disabled_tex_;
+    if (shows_pressed() && pressed_) return pressed_;
+    return normal_;
+}
+
+Vec2 TextureButton::min_size() const {
+    if (!normal_) return {};
+    return {static_cast<double>(normal_->width), static_cast<double>(normal_->height)};
+}
+
+void TextureButton::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    const Texture& tex = current();
+    // A missing picture for this look is shown by tinting the normal one.
+    bool own_look = tex != normal_ || (!disabled() && !shows_pressed());
+    Color tint = mod * self_modulate() * (own_look ? Color{} : look(*this));
+    if (tex)
+        q.push_quad(tex.get(), xf, {}, size(), 0, 0, 1, 1, tint, z_index());
+    else
+        draw_panel(q, xf, {{}, size()}, fallback_, tint, z_index());
+}
+
+} // namespace vw

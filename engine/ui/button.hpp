@@ -1,0 +1,79 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/control.hpp"
+#include "engine/ui/panel_style.hpp"
+#include "engine/ui/scriptable.hpp"
+#include "engine/ui/text_block.hpp"
+
+namespace vw {
+
+// What every button shares: a touch-down inside it (at least a 64 x 64 target) or a scripted
+// press raises `pressed`; a disabled or hidden button ignores both. A disabled button still
+// covers what is under it.
+class BaseButton : public Control, public Scriptable {
+  public:
+    using Control::Control;
+
+    void set_disabled(bool on) { disabled_ = on; }
+    bool disabled() const { return disabled_; }
+    // Pressed look for a moment after a press.
+    bool shows_pressed() const { return flash_ > 0.0; }
+
+    bool script_press() override;
+    bool gui_input(const InputEvent& ev) override;
+    void describe(TraceLine& line) const override;
+
+    Signal<> pressed;
+
+  protected:
+    Rect2 touch_rect() const override { return touch_target(global_rect()); }
+    void process(double dt) override;
+
+  private:
+    void press();
+
+    bool disabled_ = false;
+    double flash_ = 0.0;
+};
+
+// A rounded panel with a caption; the panel takes a picture through its style when there is one.
+class Button : public BaseButton {
+  public:
+    explicit Button(std::string name = "Button", const std::string& text = {});
+
+    void set_text(const std::string& text);
+    const std::string& text() const { return caption_.text(); }
+    void set_font_size(int size);
+    PanelStyle& style() { return style_; }
+
+    Vec2 min_size() const override;
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+    void describe(TraceLine& line) const override;
+
+  private:
+    TextBlock caption_;
+    PanelStyle style_;
+};
+
+// A picture button: one texture for each look; without a picture it draws a plain rounded
+// panel so it still reads as a button.
+class TextureButton : public BaseButton {
+  public:
+    explicit TextureButton(std::string name = "TextureButton") : BaseButton(std::move(name)) {}
+
+    void set_texture_normal(Texture t);
+    void set_texture_pressed(Texture t) { pressed_ = std::move(t); }
+    void set_texture_disabled(Texture t) { disabled_tex_ = std::move(t); }
+
+    Vec2 min_size() const override;
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+
+  private:
+    const Texture& current() const;
+
+    Texture normal_, pressed_, disabled_tex_;
+    PanelStyle fallback_;
+};
+
+} // namespace vw

@@ -1,0 +1,64 @@
+#include "engine/ui/control.hpp"
+
+#include <algorithm>
+
+#include "engine/core/trace.hpp"
+
+namespace vw {
+
+namespace {
+// One player, one finger: a single focus owner for the whole interface.
+Handle<Control>& focus_owner() {
+    static Handle<Control> owner;
+    return owner;
+}
+} // namespace
+
+Control::~Control() {
+    if (focus_owner().id() == id()) focus_owner().reset();
+}
+
+void Control::set_size(Vec2 s) {
+    Vec2 m = min_size();
+    size_ = {std::max(s.x, m.x), std::max(s.y, m.y)};
+}
+
+bool Control::accepts_point(Vec2 p) const {
+    if (!is_visible_in_tree() || !touch_rect().has_point(p)) return false;
+    for (Node* n = parent(); n; n = n->parent())
+        if (auto* c = dynamic_cast<Control*>(n);
+            c && c->clip_input_ && !c->global_rect().has_point(p))
+            return false;
+    return true;
+}
+
+bool Control::has_focus() const {
+    return focus_owner().get() == this;
+}
+
+void Control::grab_focus() {
+    if (!focusable_ || has_focus()) return;
+    Control* old = focus_owner().get();
+    focus_owner() = handle<Control>();
+    if (old) old->focus_exited.emit();
+    focus_entered.emit();
+}
+
+void Control::release_focus() {
+    if (!has_focus()) return;
+    focus_owner().reset();
+    focus_exited.emit();
+}
+
+void Control::describe(TraceLine& line) const {
+    CanvasItem::describe(line);
+    Rect2 r = global_rect();
+    line.num("x", r.position.x).num("y", r.position.y).num("w", r.size.x).num("h", r.size.y);
+}
+
+Rect2 touch_target(const Rect2& r) {
+    Vec2 size{std::max(r.size.x, MIN_TOUCH_TARGET), std::max(r.size.y, MIN_TOUCH_TARGET)};
+    return {r.center() - size / 2.0, size};
+}
+
+} // namespace vw

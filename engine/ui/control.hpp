@@ -1,0 +1,67 @@
+#pragma once
+#include "engine/draw/canvas_item.hpp"
+
+namespace vw {
+
+struct Rect2 {
+    Vec2 position{};
+    Vec2 size{};
+
+    bool has_point(Vec2 p) const {
+        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
+               p.y < position.y + size.y;
+    }
+    Rect2 grown(double by) const { return {position - Vec2{by, by}, size + Vec2{2 * by, 2 * by}}; }
+    Vec2 center() const { return position + size / 2.0; }
+};
+
+// A rectangle of the screen-space user interface (inside a CanvasLayer): placed relative to its
+// parent, it answers touches inside its rectangle, and a clipping control keeps touches outside
+// its own rectangle from reaching its children.
+class Control : public CanvasItem {
+  public:
+    explicit Control(std::string name = {}) : CanvasItem(std::move(name)) {}
+    ~Control() override;
+
+    Vec2 position() const { return position_; }
+    void set_position(Vec2 p) { position_ = p; }
+    Vec2 size() const { return size_; }
+    // Never smaller than the control's minimum size.
+    void set_size(Vec2 s);
+    virtual Vec2 min_size() const { return {}; }
+    Rect2 global_rect() const { return {global_transform().origin, size_}; }
+
+    void set_clip_input(bool on) { clip_input_ = on; }
+    bool clips_input() const { return clip_input_; }
+    // Inside this control's touch area and every clipping ancestor's rectangle, and shown.
+    bool accepts_point(Vec2 canvas_point) const;
+
+    void set_focusable(bool on) { focusable_ = on; }
+    bool has_focus() const;
+    void grab_focus();
+    void release_focus();
+    Signal<> focus_entered;
+    Signal<> focus_exited;
+
+    Transform2D local_transform() const override {
+        return Transform2D::make(position_, 0.0, {1, 1});
+    }
+    void describe(TraceLine& line) const override;
+
+  protected:
+    // Where a touch counts as this control's; its rectangle unless a control widens it.
+    virtual Rect2 touch_rect() const { return global_rect(); }
+
+  private:
+    Vec2 position_{};
+    Vec2 size_{};
+    bool clip_input_ = false;
+    bool focusable_ = false;
+};
+
+// Buttons and sliders: a finger needs this much room whatever the picture's size.
+inline constexpr double MIN_TOUCH_TARGET = 64.0;
+// The rectangle widened about its centre to at least the minimum touch target.
+Rect2 touch_target(const Rect2& r);
+
+} // namespace vw

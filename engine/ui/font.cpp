@@ -1,0 +1,46 @@
+#include "engine/ui/font.hpp"
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace vw {
+
+namespace {
+TTF_Font* open_face(int size) {
+    if (TTF_Font* f = TTF_OpenFont(DEFAULT_FONT, size)) return f;
+    return TTF_OpenFont(FALLBACK_FONT, size);
+}
+} // namespace
+
+const Font* Font::get(int size, bool bold) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Font>> faces;
+    auto key = std::make_pair(size, bold);
+    if (auto it = faces.find(key); it != faces.end()) return it->second.get();
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    TTF_Font* f = size > 0 ? open_face(size) : nullptr;
+    if (!f) return nullptr;
+    // Synthetic bold works with whatever face the art brings.
+    if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    return faces.emplace(key, std::make_unique<Font>(f)).first->second.get();
+}
+
+int Font::line_height() const {
+    return TTF_FontLineSkip(static_cast<TTF_Font*>(ttf_));
+}
+
+int Font::line_width(std::string_view text) const {
+    std::string one_line;
+    one_line.reserve(text.size());
+    for (char c : text)
+        if (c != '\n' && c != '\r') one_line += c;
+    int w = 0, h = 0;
+    if (one_line.empty() || TTF_SizeUTF8(static_cast<TTF_Font*>(ttf_), one_line.c_str(), &w, &h))
+        return 0;
+    return w;
+}
+
+} // namespace vw

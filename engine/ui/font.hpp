@@ -1,0 +1,34 @@
+#pragma once
+#include <string_view>
+
+namespace vw {
+
+// The game's face; the fallback ships with every Debian desktop (fonts-dejavu-core).
+inline constexpr const char* DEFAULT_FONT = "Fonts/game_font.ttf";
+inline constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+inline constexpr int FONT_BODY = 20;
+inline constexpr int FONT_BUTTON = 28;
+inline constexpr int FONT_HEADING = 44;
+inline constexpr int FONT_SCORE = 72;
+
+// One face at one size, opened once per process on the main thread and kept. Needs no video:
+// measurement works headless.
+class Font {
+  public:
+    // Null when neither font file opens.
+    static const Font* get(int size, bool bold = false);
+
+    // Distance between two baselines: one line of text fits in it.
+    int line_height() const;
+    // Width of the text set as one single line: line breaks take no room.
+    int line_width(std::string_view text) const;
+    void* handle() const { return ttf_; } // TTF_Font*
+
+    explicit Font(void* ttf) : ttf_(ttf) {}
+
+  private:
+    void* ttf_;
+};
+
+} // namespace vw

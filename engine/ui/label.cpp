@@ -1,0 +1,47 @@
+#include "engine/ui/label.hpp"
+
+#include "engine/core/trace.hpp"
+
+namespace vw {
+
+Label::Label(std::string name, std::string text, int font_size) : Control(std::move(name)) {
+    block_.set_font_size(font_size);
+    set_text(text);
+}
+
+Label::Label(std::string name, Markup) : Control(std::move(name)), markup_(true) {
+    set_text({});
+}
+
+void Label::set_text(const std::string& text) {
+    block_.set_text(text, markup_);
+    refit();
+}
+
+void Label::set_font_size(int size) {
+    block_.set_font_size(size);
+    refit();
+}
+
+void Label::set_align(Align a) {
+    align_ = a;
+    block_.set_align(a);
+}
+
+// A label grows to hold its text; a bigger rectangle set by its owner stays.
+void Label::refit() {
+    set_size(size());
+}
+
+void Label::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    Vec2 at{};
+    if (align_ == Align::Center) at = (size() - block_.size()) / 2.0;
+    block_.draw(q, xf, at, mod * self_modulate() * color_, z_index());
+}
+
+void Label::describe(TraceLine& line) const {
+    Control::describe(line);
+    line.str("text", text());
+}
+
+} // namespace vw

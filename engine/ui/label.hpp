@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/control.hpp"
+#include "engine/ui/text_block.hpp"
+
+namespace vw {
+
+// Text in the interface: its minimum size is its measured text; it takes no touches.
+class Label : public Control {
+  public:
+    explicit Label(std::string name = "Label", std::string text = {}, int font_size = FONT_BODY);
+
+    void set_text(const std::string& text);
+    const std::string& text() const { return block_.text(); }
+    void set_font_size(int size);
+    // Text alignment inside the control's rectangle, both ways.
+    void set_align(Align a);
+    void set_color(const Color& c) { color_ = c; }
+    // White text on the sky reads best over a soft dark shadow.
+    void set_shadow(bool on) { block_.set_shadow(on); }
+    size_t line_count() const { return block_.line_count(); }
+
+    Vec2 min_size() const override { return block_.size(); }
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+    void describe(TraceLine& line) const override;
+
+  protected:
+    struct Markup {};
+    Label(std::string name, Markup);
+    TextBlock block_;
+
+  private:
+    void refit();
+
+    bool markup_ = false;
+    Align align_ = Align::Left;
+    Color color_{};
+};
+
+// A label whose text carries the colour markup of TextBlock ([color=#rrggbb], [b], [lb]).
+class RichText : public Label {
+  public:
+    explicit RichText(std::string name = "RichText") : Label(std::move(name), Markup{}) {}
+};
+
+} // namespace vw

@@ -1,0 +1,123 @@
+#include "engine/ui/range.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/trace.hpp"
+#include "engine/draw/texture.hpp"
+
+namespace vw {
+
+namespace {
+constexpr double KNOB = 36.0;
+constexpr double BAR_HEIGHT = 12.0;
+
+PanelStyle flat(const char* fill, double radius) {
+    PanelStyle s;
+    s.fill = Color::from_hex(fill);
+    s.border_width = 0.0;
+    s.radius = radius;
+    s.shadow = false;
+    return s;
+}
+} // namespace
+
+void Range::set_range(double min, double max) {
+    if (!(max >= min)) return; // NaN or inverted bounds leave the range as it was
+    min_ = min;
+    max_ = max;
+    set_value(value_);
+}
+
+bool Range::set_value(double v) {
+    if (std::isnan(v)) return false;
+    v = std::clamp(v, min_, max_);
+    if (step_ > 0.0) v = std::clamp(min_ + std::round((v - min_) / step_) * step_, min_, max_);
+    if (v == value_) return false;
+    value_ = v;
+    return true;
+}
+
+void Range::describe(TraceLine& line) const {
+    Control::describe(line);
+    line.num("value", value_).num("min", min_).num("max", max_);
+}
+
+ProgressBar::ProgressBar(std::string name)
+    : Range(std::move(name)), track_(flat("140c2e", 10)), fill_(flat("ffd25d", 10)) {
+    track_.border = Color::from_hex("8f7cff");
+    track_.border_width = 2.0;
+}
+
+void ProgressBar::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    Color tint = mod * self_modulate();
+    draw_panel(q, xf, {{}, size()}, track_, tint, z_index());
+    Rect2 inner = Rect2{{}, size()}.grown(-3);
+    inner.size.x *= ratio();
+    if (inner.size.x >= 1.0) draw_panel(q, xf, inner, fill_, tint, z_index());
+}
+
+HSlider::HSlider(std::string name)
+    : Range(std::move(name)), track_(flat("140c2e", 6)), fill_(flat("8f7cff", 6)) {
+    set_focusable(true);
+    set_range(0.0, 1.0);
+}
+
+Rect2 HSlider::touch_rect() const {
+    // The knob overhangs both ends; the finger gets the full target height.
+    return touch_target(global_rect().grown(KNOB / 2));
+}
+
+bool HSlider::script_slide(double v) {
+    if (disabled_ || !is_visible_in_tree()) return false;
+    change(v);
+    return true;
+}
+
+bool HSlider::gui_input(const InputEvent& ev) {
+    using T = InputEvent::Type;
+    if (ev.type == T::TouchUp && dragging_) {
+        dragging_ = false;
+        return true;
+    }
+    if (ev.type == T::Motion && dragging_) {
+        slide_to(ev.position.x);
+        return true;
+    }
+    if (ev.type != T::TouchDown || !accepts_point(ev.position)) return false;
+    if (disabled_) return true;
+    dragging_ = true;
+    grab_focus();
+    slide_to(ev.position.x);
+    return true;
+}
+
+void HSlider::slide_to(double canvas_x) {
+    Rect2 r = global_rect();
+    double t = r.size.x > 0 ? std::clamp((canvas_x - r.position.x) / r.size.x, 0.0, 1.0) : 0.0;
+    change(min_value() + t * (max_value() - min_value()));
+}
+
+void HSlider::change(double v) {
+    if (set_value(v)) value_changed.emit(value());
+}
+
+void HSlider::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    Color tint = mod * self_modulate() * (disabled_ ? Color{0.6f, 0.6f, 0.65f, 0.7f} : Color{});
+    double cy = size().y / 2;
+    Rect2 bar{{0, cy - BAR_HEIGHT / 2}, {size().x, BAR_HEIGHT}};
+    draw_panel(q, xf, bar, track_, tint, z_index());
+    Rect2 fill{bar.position, {bar.size.x * ratio(), bar.size.y}};
+    if (fill.size.x >= 1.0) draw_panel(q, xf, fill, fill_, tint, z_index());
+    Vec2 knob{bar.size.x * ratio() - KNOB / 2, cy - KNOB / 2};
+    q.push_quad(disc_texture().get(), xf, knob + Vec2{0, 3}, {KNOB, KNOB}, 0, 0, 1, 1,
+                tint * Color{0, 0, 0, 0.35f}, z_index());
+    q.push_quad(disc_texture().get(), xf, knob, {KNOB, KNOB}, 0, 0, 1, 1, tint, z_index());
+}
+
+void HSlider::describe(TraceLine& line) const {
+    Range::describe(line);
+    line.boolean("disabled", disabled_);
+}
+
+} // namespace vw

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/ui/control.hpp"
+#include "engine/ui/panel_style.hpp"
+#include "engine/ui/scriptable.hpp"
+
+namespace vw {
+
+// A value held in [min, max], snapped to step when step > 0.
+class Range : public Control {
+  public:
+    using Control::Control;
+
+    void set_range(double min, double max);
+    void set_step(double step) { step_ = step > 0.0 ? step : 0.0; }
+    double min_value() const { return min_; }
+    double max_value() const { return max_; }
+    double value() const { return value_; }
+    // Clamps and snaps; true when the value changed.
+    bool set_value(double v);
+    // Where the value stands between min and max, 0..1.
+    double ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
+    void describe(TraceLine& line) const override;
+
+  private:
+    double min_ = 0.0;
+    double max_ = 100.0;
+    double step_ = 0.0;
+    double value_ = 0.0;
+};
+
+// A bar that fills with its value, for progress.
+class ProgressBar : public Range {
+  public:
+    explicit ProgressBar(std::string name = "ProgressBar");
+    PanelStyle& track_style() { return track_; }
+    PanelStyle& fill_style() { return fill_; }
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+
+  private:
+    PanelStyle track_;
+    PanelStyle fill_;
+};
+
+// A horizontal slider: a touch or a drag along it moves the knob, `value_changed` follows every
+// change; the script's `slider` action sets it the same way.
+class HSlider : public Range, public Scriptable {
+  public:
+    explicit HSlider(std::string name = "HSlider");
+
+    void set_disabled(bool on) { disabled_ = on; }
+    bool disabled() const { return disabled_; }
+    bool dragging() const { return dragging_; }
+
+    bool script_slide(double v) override;
+    bool gui_input(const InputEvent& ev) override;
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+    void describe(TraceLine& line) const override;
+
+    Signal<double> value_changed;
+
+  protected:
+    Rect2 touch_rect() const override;
+
+  private:
+    void slide_to(double canvas_x);
+    void change(double v);
+
+    bool disabled_ = false;
+    bool dragging_ = false;
+    PanelStyle track_;
+    PanelStyle fill_;
+};
+
+} // namespace vw

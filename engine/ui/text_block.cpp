@@ -1,0 +1,180 @@
+#include "engine/ui/text_block.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace vw {
+
+namespace {
+bool parse_hex_color(std::string_view hex, Color& out) {
+    if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
+    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), ::isxdigit)) return false;
+    out = Color::from_hex(std::string(hex).c_str());
+    return true;
+}
+
+struct MarkupState {
+    std::vector<Color> colors{Color::white()};
+    int bold = 0;
+    std::vector<TextLineRuns> lines{TextLineRuns{}};
+
+    void add(std::string_view text) {
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != '\n') continue;
+            append(text.substr(start, i - start));
+            if (i < text.size()) lines.emplace_back();
+            start = i + 1;
+        }
+    }
+    void append(std::string_view piece) {
+        if (piece.empty()) return;
+        auto& line = lines.back();
+        bool b = bold > 0;
+        if (!line.empty() && line.back().color == colors.back() && line.back().bold == b)
+            line.back().text += piece;
+        else
+            line.push_back({std::string(piece), colors.back(), b});
+    }
+    // Applies a known tag; false leaves it to be shown as text.
+    bool tag(std::string_view t) {
+        Color c;
+        if (t == "b")
+            ++bold;
+        else if (t == "/b" && bold > 0)
+            --bold;
+        else if (t == "/color" && colors.size() > 1)
+            colors.pop_back();
+        else if (t == "lb")
+            add("[");
+        else if (t.starts_with("color=") && parse_hex_color(t.substr(6), c))
+            colors.push_back(c);
+        else
+            return false;
+        return true;
+    }
+};
+
+int line_width(const TextLineRuns& line, int size) {
+    int w = 0;
+    for (auto& run : line)
+        if (const Font* f = Font::get(size, run.bold)) w += f->line_width(run.text);
+    return w;
+}
+
+SDL_Surface* render_run(const TextRun& run, int size) {
+    const Font* f = Font::get(size, run.bold);
+    if (!f || run.text.empty()) return nullptr;
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    SDL_Color c{byte(run.color.r), byte(run.color.g), byte(run.color.b), 255};
+    return TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f->handle()), run.text.c_str(), c);
+}
+} // namespace
+
+std::vector<TextLineRuns> plain_lines(std::string_view text) {
+    MarkupState s;
+    s.add(text);
+    return std::move(s.lines);
+}
+
+std::vector<TextLineRuns> markup_lines(std::string_view text) {
+    MarkupState s;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t open = text.find('[', i);
+        size_t close = open == std::string_view::npos ? open : text.find(']', open);
+        if (close == std::string_view::npos) {
+            s.add(text.substr(i));
+            break;
+        }
+        s.add(text.substr(i, open - i));
+        if (!s.tag(text.substr(open + 1, close - open - 1)))
+            s.add(text.substr(open, close - open + 1));
+        i = close + 1;
+    }
+    return std::move(s.lines);
+}
+
+std::string escape_markup(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        c == '[' ? out += "[lb]" : out += c;
+    return out;
+}
+
+void TextBlock::set_text(std::string_view text, bool markup) {
+    if (text == text_ && markup == markup_ && !lines_.empty()) return;
+    text_ = std::string(text);
+    markup_ = markup;
+    lines_ = markup ? markup_lines(text_) : plain_lines(text_);
+    measure();
+}
+
+void TextBlock::set_font_size(int size) {
+    if (size == size_) return;
+    size_ = size;
+    measure();
+}
+
+void TextBlock::set_align(Align a) {
+    if (a == align_) return;
+    align_ = a;
+    dirty_ = true;
+}
+
+void TextBlock::measure() {
+    int w = 0;
+    for (auto& line : lines_)
+        w = std::max(w, line_width(line, size_));
+    const Font* f = Font::get(size_);
+    int lh = f ? f->line_height() : size_;
+    size_px_ = {static_cast<double>(w),
+                static_cast<double>(lh * std::max<size_t>(lines_.size(), 1))};
+    dirty_ = true;
+}
+
+void TextBlock::render() {
+    dirty_ = false;
+    SDL_Surface* s = compose();
+    texture_ = s ? texture_from_surface(s, text_) : nullptr;
+}
+
+SDL_Surface* TextBlock::compose() const {
+    auto w = static_cast<int>(size_px_.x), h = static_cast<int>(size_px_.y);
+    const Font* f = Font::get(size_);
+    if (w <= 0 || h <= 0 || !f) return nullptr;
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    int lh = f->line_height();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        int x = align_ == Align::Center ? (w - line_width(lines_[i], size_)) / 2 : 0;
+        for (auto& run : lines_[i]) {
+            SDL_Surface* s = render_run(run, size_);
+            if (!s) continue;
+            // Runs do not overlap: a straight copy keeps the glyph edges' alpha intact.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, static_cast<int>(i) * lh, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, dst, &at);
+            x += s->w;
+            SDL_FreeSurface(s);
+        }
+    }
+    return dst;
+}
+
+void TextBlock::draw(RenderQueue& q, const Transform2D& xf, Vec2 at, const Color& mod, int z) {
+    if (dirty_) render();
+    if (!texture_) return;
+    Vec2 sz{static_cast<double>(texture_->width), static_cast<double>(texture_->height)};
+    if (shadow_) {
+        // A few faint offset copies read as a soft shadow without a blur pass.
+        Color dark{0, 0, 0, mod.a * 0.22f};
+        for (Vec2 o : {Vec2{1, 2}, Vec2{2, 3}, Vec2{3, 3}, Vec2{2, 1}})
+            q.push_quad(texture_.get(), xf, at + o, sz, 0, 0, 1, 1, dark, z);
+    }
+    q.push_quad(texture_.get(), xf, at, sz, 0, 0, 1, 1, mod, z);
+}
+
+} // namespace vw

@@ -1,0 +1,178 @@
+#include "game/globals/bg_load.hpp"
+
+#include <algorithm>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/draw/camera2d.hpp"
+#include "engine/draw/texture.hpp"
+#include "game/globals/popups.hpp"
+
+namespace vw::game {
+
+namespace {
+constexpr Vec2 CANVAS{Camera2D::CANVAS_W, Camera2D::CANVAS_H};
+constexpr Vec2 BAR_SIZE{520, 22};
+
+// Covers the screen while shown and keeps every touch from the scene below.
+class Backdrop : public Control {
+  public:
+    Backdrop() : Control("backdrop") { set_size(CANVAS); }
+    bool gui_input(const InputEvent& ev) override { return accepts_point(ev.position); }
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
+        q.push_quad(white_texture().get(), xf, {}, size(), 0, 0, 1, 1,
+                    mod * Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, z_index());
+    }
+};
+} // namespace
+
+// The "loading" animation: a ring of sparks with a bright head chasing round.
+class LoadingSpinner : public Node2D {
+  public:
+    static constexpr int SPARKS = 10;
+    static constexpr double RADIUS = 46.0;
+    static constexpr double TURN_SECONDS = 1.1;
+
+    LoadingSpinner() : Node2D("loading") {}
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    bool playing() const { return playing_; }
+
+    void process(double dt) override {
+        if (playing_) phase_ = std::fmod(phase_ + dt / TURN_SECONDS, 1.0);
+    }
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
+        static const Color head = Color::from_hex("ffd25d"), tail = Color::from_hex("8f7cff");
+        for (int i = 0; i < SPARKS; ++i) {
+            double behind = std::fmod(phase_ * SPARKS - i + SPARKS, SPARKS) / SPARKS;
+            double size = 22.0 - 12.0 * behind;
+            Vec2 at = Vec2::from_angle(TAU * i / SPARKS - PI / 2) * RADIUS - Vec2{size, size} / 2.0;
+            Color c = head.lerp(tail, static_cast<float>(behind));
+            c.a = static_cast<float>(1.0 - 0.75 * behind);
+            q.push_quad(disc_texture().get(), xf, at, {size, size}, 0, 0, 1, 1, mod * c, z_index(),
+                        Blend::Add);
+        }
+    }
+
+  private:
+    bool playing_ = false;
+    double phase_ = 0.0;
+};
+
+BgLoad::BgLoad() : Node("BG_LOAD") {
+    reports_.reserve(16);
+    overlay_ = make_child<CanvasLayer>("overlay", BG_LOAD_LAYER);
+    overlay_->make_child<Backdrop>();
+    spinner_ = overlay_->make_child<LoadingSpinner>();
+    spinner_->set_position({CANVAS.x / 2, CANVAS.y / 2 - 70});
+    text_ = overlay_->make_child<Label>("text", "", FONT_BUTTON);
+    text_->set_align(Align::Center);
+    text_->set_shadow(true);
+    text_->set_position({0, CANVAS.y / 2 + 10});
+    text_->set_size({CANVAS.x, 40});
+    bar_ = overlay_->make_child<ProgressBar>("progress");
+    bar_->set_size(BAR_SIZE);
+    bar_->set_position({(CANVAS.x - BAR_SIZE.x) / 2, CANVAS.y / 2 + 70});
+    overlay_->set_visible(false);
+}
+
+BgLoad::~BgLoad() = default;
+
+bool BgLoad::overlay_shown() const {
+    return overlay_->visible();
+}
+
+bool BgLoad::animation_playing() const {
+    return spinner_->playing();
+}
+
+void BgLoad::load_node(const std::string& path, int _load_type) {
+    start(path, _load_type, LOAD_HAT_TEXT);
+}
+
+void BgLoad::retry_load(const std::string& path) {
+    start(path, WIZARD, LOAD_RETRY_TEXT);
+}
+
+void BgLoad::start(const std::string& path, int type, const char* text) {
+    // A second worker would orphan the first and its hand-over.
+    if (thread_) return;
+    load_type = type;
+    text_->set_text(text);
+    StagedLoader loader(path);
+    trace("loader").str("text", text).integer("stages", loader.stage_count());
+    bar_->set_range(0, 0);
+    started_frame_ = tree() ? tree()->frame_count() : 0;
+    thread_ = std::make_unique<BackgroundLoad>(std::move(loader));
+    overlay_->set_visible(true);
+    spinner_->play();
+}
+
+// Reports are picked up from the frame after the start, when the worker has certainly posted
+// its first ones; each is handed on by a deferred call, in the order it was posted.
+void BgLoad::process(double) {
+    if (!thread_ || tree()->frame_count() == started_frame_) return;
+    reports_.clear();
+    thread_->take_reports(reports_);
+    for (const auto& r : reports_)
+        tree()->call_deferred([self = handle<BgLoad>(), r] {
+            if (BgLoad* s = self.get()) s->on_report(r);
+        });
+    thread_->allow_stage();
+}
+
+void BgLoad::on_report(const BackgroundLoad::Report& r) {
+    using K = BackgroundLoad::Report::Kind;
+    switch (r.kind) {
+    case K::StageCount:
+        bar_->set_range(0, r.value);
+        break;
+    case K::Stage:
+        bar_->set_value(r.value);
+        trace("loader_progress").integer("value", r.value).num("max", bar_->max_value());
+        break;
+    case K::Done:
+        _thread_done(r.value == 1);
+        break;
+    }
+}
+
+void BgLoad::_thread_done(bool finished) {
+    if (!thread_) return;
+    thread_->join();
+    std::shared_ptr<PackedScene> scene = finished ? thread_->result() : nullptr;
+    thread_.reset();
+    if (!scene || !hand_over(scene)) return fail();
+    trace("done_bg_loading");
+    done_bg_loading.emit();
+}
+
+bool BgLoad::hand_over(const std::shared_ptr<PackedScene>& scene) {
+    if (load_type == HAT_DIMENSION) {
+        hat_scene_loaded.emit(scene);
+        text_->set_text(LOAD_CALLING_TEXT);
+        return true;
+    }
+    std::unique_ptr<Node> fresh = scene->instance();
+    if (!fresh) return false;
+    // The old scene goes before the new one enters, so its creation never meets the old one.
+    tree()->set_current_scene(nullptr);
+    tree()->set_current_scene(std::move(fresh));
+    return true;
+}
+
+void BgLoad::fail() {
+    Node* host = popup_host_ ? popup_host_.get() : tree()->root();
+    s_error(*host, LOAD_ERROR_TEXT);
+    hide();
+    load_failed.emit();
+}
+
+void BgLoad::hide() {
+    if (!overlay_->visible()) return;
+    spinner_->stop();
+    overlay_->set_visible(false);
+    trace("loader_hidden");
+}
+
+} // namespace vw::game

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/io/background_load.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/range.hpp"
+
+namespace vw::game {
+
+enum LOAD_TYPE { HAT_DIMENSION = 0, WIZARD = 1 };
+
+inline constexpr int BG_LOAD_LAYER = 150;
+inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
+inline constexpr const char* LOAD_RETRY_TEXT = "Consoling the wizard...";
+inline constexpr const char* LOAD_CALLING_TEXT = "Calling the wizard...";
+inline constexpr const char* LOAD_ERROR_TEXT =
+    "[error] [load]\nThere was an error loading the game.\nThe wizards are confused.";
+
+class LoadingSpinner;
+
+// Loads a scene asset on a worker thread behind an overlay with a progress bar, a text and the
+// "loading" animation, and hands the result over on the main thread. The overlay stays up after
+// the hand-over until the caller has built what it needs and calls hide().
+class BgLoad : public Node {
+  public:
+    BgLoad();
+    ~BgLoad() override;
+
+    // A load of either type; ignored while another load is under way.
+    void load_node(const std::string& path, int _load_type);
+    void retry_load(const std::string& path);
+    void hide();
+
+    // Where error popups go (the run-state service); the tree's root until set.
+    void set_popup_host(Node* host) { popup_host_ = host ? host->handle() : Handle<Node>{}; }
+
+    int load_type = -1;
+    bool loading() const { return thread_ != nullptr; }
+    bool overlay_shown() const;
+    const std::string& overlay_text() const { return text_->text(); }
+    bool animation_playing() const;
+    const ProgressBar& bar() const { return *bar_; }
+
+    // After a hand-over: the hat scene is given out first, then done_bg_loading follows.
+    Signal<std::shared_ptr<PackedScene>> hat_scene_loaded;
+    Signal<> done_bg_loading;
+    // A failed load: the popup is up and the overlay gone; the caller takes the player back
+    // to the title.
+    Signal<> load_failed;
+
+  protected:
+    void process(double dt) override;
+
+  private:
+    void start(const std::string& path, int type, const char* text);
+    void on_report(const BackgroundLoad::Report& r);
+    void _thread_done(bool finished);
+    bool hand_over(const std::shared_ptr<PackedScene>& scene);
+    void fail();
+
+    std::unique_ptr<BackgroundLoad> thread_;
+    uint64_t started_frame_ = 0;
+    std::vector<BackgroundLoad::Report> reports_;
+    Handle<Node> popup_host_;
+    CanvasLayer* overlay_;
+    Label* text_;
+    ProgressBar* bar_;
+    LoadingSpinner* spinner_;
+};
+
+} // namespace vw::game

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+
+#include "engine/draw/canvas_item.hpp"
+#include "engine/ui/popup.hpp"
+
+namespace vw::game {
+
+// Above the game and the loader overlay.
+inline constexpr int POPUP_LAYER = 200;
+inline constexpr const char* POPUP_ERROR_SCENE = "Globals/pop_gs_error";
+inline constexpr const char* POPUP_NOTIF_SCENE = "Globals/pop_gs_notif";
+inline constexpr const char* POPUP_HINT = "Tap anywhere outside this window to dismiss it";
+// Where the notice window's top edge sits; errors are centred instead.
+inline constexpr double NOTIF_Y = 150.0;
+
+// A message window on its own layer. A tap outside hides the window, which frees the popup at
+// the end of that frame; nothing else closes it.
+class MessagePopup : public CanvasLayer {
+  public:
+    std::string errtxt;
+
+    Popup* window() const { return window_; }
+    void del_self() { queue_free(); }
+
+  protected:
+    MessagePopup(std::string name, const char* kind);
+    void ready() override;
+    // Fills the window and shows it at its size.
+    virtual void show_message() = 0;
+    virtual int line_count() const = 0;
+
+  private:
+    const char* kind_;
+    Popup* window_;
+};
+
+// A failure: the message above the hint, the window just big enough for both, centred.
+class ErrorPopup : public MessagePopup {
+  public:
+    ErrorPopup() : MessagePopup("pop_gs_error", "error") {}
+
+  protected:
+    void show_message() override;
+    int line_count() const override;
+};
+
+// A notice: one rich-text box, the window as wide as the message set on one line and one line
+// high for each of `nmbr_of_lines` plus one for the hint.
+class NotifPopup : public MessagePopup {
+  public:
+    NotifPopup() : MessagePopup("pop_gs_notif", "notif") {}
+    int nmbr_of_lines = 1;
+    // Beyond this a window would leave the screen.
+    static constexpr int MAX_LINES = 12;
+
+  protected:
+    void show_message() override;
+    int line_count() const override;
+};
+
+// Raise a popup under `host` (the run-state service, which outlives every scene).
+void s_error(Node& host, const std::string& errtxt);
+void s_notif(Node& host, const std::string& notiftxt, int lines = 1);
+
+} // namespace vw::game

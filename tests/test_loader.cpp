@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/io/background_load.hpp"
+#include "engine/io/resource_cache.hpp"
+#include "game/globals/bg_load.hpp"
+#include "game/globals/popups.hpp"
+#include "support/trace_capture.hpp"
+
+using namespace vw;
+using namespace vw::game;
+namespace fs = std::filesystem;
+
+namespace {
+std::string write_png(const fs::path& dir, const std::string& name, int size) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, 0xff3366ffu);
+    std::string path = (dir / name).string();
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+// Three pictures on disk and the assets made of them.
+struct Assets {
+    fs::path dir = fs::temp_directory_path() / ("vw_loader_" + std::to_string(::getpid()));
+    std::vector<std::string> files;
+    Assets() {
+        fs::create_directories(dir);
+        for (int i = 0; i < 3; ++i)
+            files.push_back(write_png(dir, "pic" + std::to_string(i) + ".png", 8 + i));
+        register_scene_asset("test/three", {files, [f = files[2]] {
+                                                auto n = std::make_unique<Node>("hat");
+                                                if (!resource_cache().texture(f))
+                                                    n->set_name("hat without its picture");
+                                                return n;
+                                            }});
+        register_scene_asset("test/broken", {{files[0], (dir / "missing.png").string(), files[1]},
+                                             [] { return std::make_unique<Node>("never"); }});
+    }
+    ~Assets() { fs::remove_all(dir); }
+};
+
+struct LoaderFixture : ::testing::Test {
+    Assets assets;
+    SceneTree tree;
+    Node* host;
+    BgLoad* loader;
+    test::TraceCapture capture;
+
+    LoaderFixture() {
+        host = tree.root()->make_child<Node>("GAMESTATE");
+        loader = tree.root()->make_child<BgLoad>();
+        loader->set_popup_host(host);
+        tree.set_current_scene(std::make_unique<Node>("main"));
+    }
+    // A frame as the headless app runs it.
+    void frame() {
+        Trace::get().set_frame(tree.frame_count());
+        tree.frame(1.0 / 60.0);
+        BackgroundLoad::wait_all_stages();
+    }
+    // Frames until the load has been handed over; a hang fails instead of blocking.
+    void run_load() {
+        for (int i = 0; i < 100 && loader->loading(); ++i)
+            frame();
+        ASSERT_FALSE(loader->loading());
+    }
+};
+} // namespace
+
+TEST(StagedLoader, DecodesOneFileAStage) {
+    Assets assets;
+    StagedLoader l("test/three");
+    ASSERT_TRUE(l.opened());
+    EXPECT_EQ(l.stage_count(), 3);
+    EXPECT_EQ(l.poll(), StagedLoader::Status::Continue);
+    EXPECT_EQ(l.stage(), 1);
+    EXPECT_EQ(l.poll(), StagedLoader::Status::Continue);
+    EXPECT_EQ(l.poll(), StagedLoader::Status::Finished);
+    ASSERT_NE(l.scene(), nullptr);
+    EXPECT_EQ(l.scene()->resources().size(), 3u);
+    EXPECT_EQ(l.scene()->resources()[1].second->width, 9);
+
+    StagedLoader unknown("Env/nowhere");
+    EXPECT_FALSE(unknown.opened());
+    EXPECT_EQ(unknown.stage_count(), 0);
+    EXPECT_EQ(unknown.poll(), StagedLoader::Status::Failed);
+}
+
+TEST(BackgroundLoad, ReportsCountThenEachStageThenTheEnd) {
+    Assets assets;
+    BackgroundLoad load{StagedLoader("test/three")};
+    std::vector<BackgroundLoad::Report> got;
+    for (int i = 0; i < 10 && !load.result(); ++i) {
+        load.wait_stage();
+        load.take_reports(got);
+        if (!got.empty() && got.back().kind == BackgroundLoad::Report::Kind::Done) load.join();
+        load.allow_stage();
+    }
+    using K = BackgroundLoad::Report::Kind;
+    std::vector<std::pair<K, int>> seq;
+    for (auto& r : got)
+        seq.emplace_back(r.kind, r.value);
+    EXPECT_EQ(seq,
+              (std::vector<std::pair<K, int>>{
+                  {K::StageCount, 3}, {K::Stage, 0}, {K::Stage, 1}, {K::Stage, 2}, {K::Done, 1}}));
+    EXPECT_NE(load.result(), nullptr);
+}
+
+TEST(BackgroundLoad, LeavingMidLoadStopsAndJoinsTheWorker) {
+    Assets assets;
+    auto load = std::make_unique<BackgroundLoad>(StagedLoader("test/three"));
+    load->wait_stage();
+    load->allow_stage();
+    load.reset(); // must return: the worker is told to stop and joined
+    SUCCEED();
+}
+
+TEST_F(LoaderFixture, HatSceneLoadShowsProgressInOrderThenHandsOver) {
+    std::shared_ptr<PackedScene> hat;
+    loader->hat_scene_loaded.connect([&](std::shared_ptr<PackedScene> s) { hat = s; });
+    std::thread::id raised_on;
+    uint64_t done_frame = 0;
+    loader->done_bg_loading.connect([&] {
+        raised_on = std::this_thread::get_id();
+        done_frame = tree.frame_count();
+    });
+    loader->load_node("test/three", HAT_DIMENSION);
+    EXPECT_TRUE(loader->overlay_shown());
+    EXPECT_EQ(loader->overlay_text(), LOAD_HAT_TEXT);
+    EXPECT_TRUE(loader->animation_playing());
+    run_load();
+
+    auto start = capture.lines("loader");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0]["text"], LOAD_HAT_TEXT);
+    EXPECT_EQ(start[0]["stages"], 3);
+    auto progress = capture.lines("loader_progress");
+    ASSERT_EQ(progress.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(progress[i]["value"], i);
+        EXPECT_EQ(progress[i]["max"], 3);
+        // One stage a frame, handed over at the end of a frame.
+        if (i > 0) {
+            EXPECT_EQ(progress[i]["f"], progress[i - 1]["f"].get<int>() + 1);
+        }
+    }
+    auto all = capture.lines();
+    EXPECT_EQ(all.back()["ev"], "done_bg_loading");
+    EXPECT_EQ(raised_on, std::this_thread::get_id());
+    EXPECT_GT(done_frame, progress.back()["f"].get<uint64_t>());
+
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->instance()->name(), "hat");
+    EXPECT_TRUE(resource_cache().contains(assets.files[0]));
+    // The overlay waits for the caller.
+    EXPECT_TRUE(loader->overlay_shown());
+    EXPECT_TRUE(loader->animation_playing());
+    EXPECT_EQ(loader->overlay_text(), LOAD_CALLING_TEXT);
+    frame();
+    EXPECT_TRUE(loader->overlay_shown());
+    loader->hide();
+    EXPECT_FALSE(loader->overlay_shown());
+    EXPECT_FALSE(loader->animation_playing());
+    EXPECT_EQ(capture.lines("loader_hidden").size(), 1u);
+}
+
+TEST_F(LoaderFixture, RetryReplacesTheSceneAfterTheOldOneIsGone) {
+    // The new main scene checks, when it is created, that the old one is gone, then waits.
+    struct Main : Node {
+        Handle<Node> old;
+        BgLoad* loader;
+        bool old_gone_at_ready = false;
+        bool got_done = false;
+        Main(Handle<Node> o, BgLoad* l) : Node("new main"), old(o), loader(l) {}
+        void ready() override {
+            old_gone_at_ready = !old;
+            loader->done_bg_loading.connect_oneshot(this, [this] { got_done = true; });
+        }
+    };
+    Handle<Node> old = tree.current_scene()->handle();
+    register_scene_asset("test/main",
+                         {assets.files, [&] { return std::make_unique<Main>(old, loader); }});
+    loader->retry_load("test/main");
+    EXPECT_EQ(loader->load_type, WIZARD);
+    EXPECT_EQ(loader->overlay_text(), LOAD_RETRY_TEXT);
+    run_load();
+    auto* fresh = dynamic_cast<Main*>(tree.current_scene());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(fresh->old_gone_at_ready);
+    EXPECT_TRUE(fresh->got_done);
+    EXPECT_TRUE(loader->overlay_shown());
+    EXPECT_EQ(loader->overlay_text(), LOAD_RETRY_TEXT);
+}
+
+TEST_F(LoaderFixture, FailedLoadRaisesThePopupAfterJoinAndHidesTheOverlay) {
+    struct Case {
+        const char* path;
+        int last_progress;
+    };
+    for (Case c : {Case{"test/broken", 1}, Case{"Env/no_such_scene", 0}}) {
+        int done = 0, failed = 0;
+        loader->done_bg_loading.disconnect_all();
+        loader->load_failed.disconnect_all();
+        loader->done_bg_loading.connect([&] { ++done; });
+        loader->load_failed.connect([&] {
+            ++failed;
+            EXPECT_FALSE(loader->loading()); // joined before the failure is reported
+        });
+        loader->load_node(c.path, HAT_DIMENSION);
+        run_load();
+        EXPECT_EQ(done, 0) << c.path;
+        EXPECT_EQ(failed, 1) << c.path;
+        EXPECT_FALSE(loader->overlay_shown());
+        ASSERT_EQ(host->child_count(), 1u) << c.path;
+        EXPECT_EQ(dynamic_cast<ErrorPopup*>(host->child(0))->errtxt, LOAD_ERROR_TEXT);
+        EXPECT_EQ(capture.lines("loader_progress").back()["value"], c.last_progress);
+        EXPECT_EQ(capture.lines("popup").back()["text"], LOAD_ERROR_TEXT);
+        host->child(0)->queue_free();
+        frame();
+    }
+    EXPECT_EQ(capture.lines("loader_hidden").size(), 2u);
+    EXPECT_EQ(tree.current_scene()->name(), "main");
+}
+
+TEST_F(LoaderFixture, SecondStartWhileLoadingIsIgnored) {
+    loader->load_node("test/three", HAT_DIMENSION);
+    loader->retry_load("test/three");
+    EXPECT_EQ(loader->load_type, HAT_DIMENSION);
+    run_load();
+    EXPECT_EQ(capture.lines("loader").size(), 1u);
+    EXPECT_EQ(capture.lines("done_bg_loading").size(), 1u);
+}
+
+TEST(BgLoadLifetime, TreeGoingAwayMidLoadDoesNotHang) {
+    Assets assets;
+    auto tree = std::make_unique<SceneTree>();
+    auto* loader = tree->root()->make_child<BgLoad>();
+    loader->load_node("test/three", HAT_DIMENSION);
+    tree->frame(1.0 / 60.0);
+    tree->frame(1.0 / 60.0);
+    tree.reset();
+    SUCCEED();
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/draw/render_tree.hpp"
+#include "engine/ui/box.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/range.hpp"
+
+using namespace vw;
+
+namespace {
+const Font& body() {
+    const Font* f = Font::get(FONT_BODY);
+    EXPECT_NE(f, nullptr);
+    return *f;
+}
+
+void tap(SceneTree& tree, Vec2 at, InputEvent::Type type = InputEvent::Type::TouchDown) {
+    tree.push_input({type, at, false});
+    tree.frame(1.0 / 60.0);
+}
+
+// A screen with controls on a layer, as the game's screens are built.
+struct Screen {
+    SceneTree tree;
+    CanvasLayer* layer;
+    Screen() {
+        tree.set_current_scene(std::make_unique<Node>("scene"));
+        layer = tree.current_scene()->make_child<CanvasLayer>("ui", 10);
+    }
+};
+
+TextureData* drawn_texture(SceneTree& tree) {
+    RenderQueue q;
+    render_tree(tree, q);
+    return q.commands().empty() ? nullptr : q.commands().back().texture;
+}
+} // namespace
+
+TEST(TextMeasure, WorksWithoutVideo) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const Font& f = body();
+    EXPECT_GE(f.line_height(), FONT_BODY);
+    EXPECT_GT(f.line_width("Tap anywhere"), f.line_width("Tap"));
+    EXPECT_EQ(f.line_width(""), 0);
+    EXPECT_EQ(f.line_width("\n"), 0);
+}
+
+TEST(TextMeasure, LineBreaksTakeNoRoomOnOneLine) {
+    const Font& f = body();
+    EXPECT_EQ(f.line_width("first\nsecond"), f.line_width("firstsecond"));
+    EXPECT_GT(f.line_width("first\nsecond"), f.line_width("second"));
+}
+
+TEST(TextMeasure, SizesAreTheGameScale) {
+    int last = 0;
+    for (int size : {FONT_BODY, FONT_BUTTON, FONT_HEADING, FONT_SCORE}) {
+        const Font* f = Font::get(size);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GT(f->line_height(), last);
+        last = f->line_height();
+    }
+}
+
+TEST(Markup, ParsesColourBoldAndEscapes) {
+    struct Case {
+        const char* text;
+        std::vector<std::vector<std::string>> runs; // per line, the runs' texts
+    };
+    const Case cases[] = {
+        {"plain", {{"plain"}}},
+        {"a[color=#ff5d5d]red[/color]b", {{"a", "red", "b"}}},
+        {"[b]bold[/b] not", {{"bold", " not"}}},
+        {"one\ntwo", {{"one"}, {"two"}}},
+        {"[lb]x]", {{"[x]"}}},
+        {"[wat]", {{"[wat]"}}},
+        {"[color=#zzzzzz]x", {{"[color=#zzzzzz]x"}}},
+        {"[/color][/b]x", {{"[/color][/b]x"}}},
+        {"open [color=#ff", {{"open [color=#ff"}}},
+    };
+    for (const auto& c : cases) {
+        auto lines = markup_lines(c.text);
+        std::vector<std::vector<std::string>> got;
+        for (auto& line : lines) {
+            got.emplace_back();
+            for (auto& run : line)
+                got.back().push_back(run.text);
+        }
+        EXPECT_EQ(got, c.runs) << c.text;
+    }
+    auto red = markup_lines("[color=#ff5d5d][b]r[/b][/color]w");
+    ASSERT_EQ(red[0].size(), 2u);
+    EXPECT_EQ(red[0][0].color, Color::from_hex("ff5d5d"));
+    EXPECT_TRUE(red[0][0].bold);
+    EXPECT_EQ(red[0][1].color, Color::white());
+    EXPECT_FALSE(red[0][1].bold);
+}
+
+TEST(Markup, EscapedTextShowsAsItIs) {
+    auto lines = markup_lines(escape_markup("a [b]c[/b] [color=#ffffff]"));
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 1u);
+    EXPECT_EQ(lines[0][0].text, "a [b]c[/b] [color=#ffffff]");
+}
+
+TEST(Label, SizeFollowsTextAndLines) {
+    Label label("l", "one\nlonger line\nx");
+    const Font& f = body();
+    EXPECT_EQ(label.min_size().x, f.line_width("longer line"));
+    EXPECT_EQ(label.min_size().y, 3 * f.line_height());
+    EXPECT_EQ(label.line_count(), 3u);
+}
+
+TEST(Label, TextIsRenderedOnlyWhenItChanges) {
+    Screen s;
+    auto* label = s.layer->make_child<Label>("l", "score 1");
+    TextureData* first = drawn_texture(s.tree);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(drawn_texture(s.tree), first);
+    label->set_text("score 1");
+    EXPECT_EQ(drawn_texture(s.tree), first);
+    label->set_text("score 22");
+    TextureData* second = drawn_texture(s.tree);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_GT(second->width, 0);
+}
+
+TEST(Button, ScriptAndTouchPressUnlessDisabledOrHidden) {
+    Screen s;
+    auto* b = s.layer->make_child<Button>("play_med_btn", "Normal");
+    b->set_position({100, 100});
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    EXPECT_TRUE(b->script_press());
+    tap(s.tree, b->global_rect().center());
+    EXPECT_EQ(presses, 2);
+
+    b->set_disabled(true);
+    EXPECT_FALSE(b->script_press());
+    tap(s.tree, b->global_rect().center());
+    b->set_disabled(false);
+    b->hide();
+    EXPECT_FALSE(b->script_press());
+    tap(s.tree, b->global_rect().center());
+    b->show();
+    s.layer->set_visible(false);
+    EXPECT_FALSE(b->script_press());
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(Button, DisabledButtonStillCoversWhatIsBelow) {
+    Screen s;
+    auto* below = s.layer->make_child<Button>("below", "Below");
+    auto* above = s.layer->make_child<Button>("above", "Above");
+    int below_presses = 0;
+    below->pressed.connect([&] { ++below_presses; });
+    above->set_disabled(true);
+    tap(s.tree, above->global_rect().center());
+    EXPECT_EQ(below_presses, 0);
+}
+
+TEST(Button, SmallPictureStillGetsAFingerSizedTarget) {
+    Screen s;
+    auto* b = s.layer->make_child<TextureButton>("tiny");
+    b->set_size({20, 20});
+    b->set_position({300, 300});
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    tap(s.tree, {310 + 30, 310}); // 30 px right of the centre: inside 64 x 64
+    tap(s.tree, {310 + 33, 310}); // just beyond it
+    EXPECT_EQ(presses, 1);
+    EXPECT_GE(Button("b", "x").min_size().y, MIN_TOUCH_TARGET);
+}
+
+TEST(Control, ClippingParentKeepsOutsideTouchesFromChildren) {
+    Screen s;
+    auto* clip = s.layer->make_child<Control>("clip");
+    clip->set_position({100, 100});
+    clip->set_size({200, 100});
+    clip->set_clip_input(true);
+    auto* b = clip->make_child<Button>("b", "A long button caption");
+    b->set_position({120, 10}); // sticks out of the clip on the right
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    tap(s.tree, {100 + 150, 140}); // on the button, inside the clip
+    tap(s.tree, {100 + 250, 140}); // on the button, outside the clip
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Control, FocusMovesToThePressedButton) {
+    Screen s;
+    auto* a = s.layer->make_child<Button>("a", "A");
+    auto* b = s.layer->make_child<Button>("b", "B");
+    std::vector<std::string> log;
+    a->focus_exited.connect([&] { log.push_back("a out"); });
+    b->focus_entered.connect([&] { log.push_back("b in"); });
+    a->script_press();
+    b->script_press();
+    EXPECT_FALSE(a->has_focus());
+    EXPECT_TRUE(b->has_focus());
+    EXPECT_EQ(log, (std::vector<std::string>{"a out", "b in"}));
+}
+
+TEST(HSlider, ScriptSlideClampsSnapsAndReportsChanges) {
+    HSlider slider("s_music_volume");
+    slider.set_step(0.1);
+    std::vector<double> seen;
+    slider.value_changed.connect([&](double v) { seen.push_back(v); });
+    EXPECT_TRUE(slider.script_slide(0.44));
+    EXPECT_TRUE(slider.script_slide(0.44)); // same value: no second report
+    slider.script_slide(7.0);
+    slider.script_slide(-1.0);
+    slider.script_slide(std::nan(""));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 0.4, 1e-12);
+    EXPECT_EQ(seen[1], 1.0);
+    EXPECT_EQ(seen[2], 0.0);
+    slider.set_disabled(true);
+    EXPECT_FALSE(slider.script_slide(0.5));
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(HSlider, DragFollowsTheFinger) {
+    Screen s;
+    auto* slider = s.layer->make_child<HSlider>("slider");
+    slider->set_position({100, 200});
+    slider->set_size({400, 20});
+    std::vector<double> seen;
+    slider->value_changed.connect([&](double v) { seen.push_back(v); });
+    tap(s.tree, {200, 210});
+    tap(s.tree, {400, 400}, InputEvent::Type::Motion); // off the bar, still dragging
+    tap(s.tree, {400, 400}, InputEvent::Type::TouchUp);
+    tap(s.tree, {100, 210}, InputEvent::Type::Motion); // released: ignored
+    EXPECT_EQ(seen, (std::vector<double>{0.25, 0.75}));
+    EXPECT_FALSE(slider->dragging());
+}
+
+TEST(Box, LaysChildrenOutWithSeparation) {
+    Screen s;
+    auto* row = s.layer->make_child<HBox>("row", 10.0);
+    auto* a = row->make_child<Control>("a");
+    a->set_size({64, 64});
+    auto* b = row->make_child<Control>("b");
+    b->set_size({100, 40});
+    auto* hidden = row->make_child<Control>("c");
+    hidden->set_size({500, 500});
+    hidden->hide();
+    row->fit();
+    EXPECT_EQ(row->size(), (Vec2{174, 64}));
+    EXPECT_EQ(b->position(), (Vec2{74, 12}));
+
+    auto* col = s.layer->make_child<VBox>("col", 5.0);
+    col->make_child<Control>("x")->set_size({30, 20});
+    col->make_child<Control>("y")->set_size({50, 20});
+    col->fit();
+    EXPECT_EQ(col->size(), (Vec2{50, 45}));
+}
