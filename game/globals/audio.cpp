@@ -1,12 +1,144 @@
 #include "game/globals/audio.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/decibels.hpp"
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 
 namespace vw::game {
 
-// Records only, until the mixer-backed service lands.
+namespace {
+template <class Table> size_t index_of(const Table& table, std::string_view name) {
+    auto it = std::find_if(table.begin(), table.end(), [&](auto& e) { return e.name == name; });
+    return static_cast<size_t>(it - table.begin());
+}
+
+std::string asset_path(const std::string& dir, std::string_view path) {
+    return dir.empty() ? std::string(path) : dir + "/" + std::string(path);
+}
+
+// Every file is tried at start-up; a missing one is reported when its name is played.
+template <class Table, class Slots, class Load>
+void load_all(const Table& table, Slots& slots, const std::string& dir, Load load) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string error;
+        slots[i] = load(asset_path(dir, table[i].path), error);
+    }
+}
+} // namespace
+
+const std::array<Audio::SoundEntry, 11>& Audio::available_sounds() {
+    static const std::array<SoundEntry, 11> table{{
+        {"button", "Audio/Sounds/btn_click.wav", 1.0, Pitch::Argument},
+        {"coins", "Audio/Sounds/coins.wav", 0.25, Pitch::Argument},
+        {"spell_cast0", "Audio/Sounds/spell_cast.wav", 0.75, Pitch::Random},
+        {"spell_cast1", "Audio/Sounds/spell_cast_2.wav", 0.75, Pitch::Random},
+        {"spell_hit0", "Audio/Sounds/spell_hit.wav", 0.75, Pitch::Random},
+        {"spell_hit1", "Audio/Sounds/spell_hit2.wav", 0.75, Pitch::Random},
+        {"spell_hit2", "Audio/Sounds/spell_hit3.wav", 0.75, Pitch::Random},
+        {"combo_lost", "Audio/Sounds/combo_lost.wav", 0.75, Pitch::Random},
+        {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
+        {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
+        {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
+    }};
+    return table;
+}
+
+const std::array<Audio::MusicEntry, 3>& Audio::available_music() {
+    static const std::array<MusicEntry, 3> table{{
+        {"main_menu", "Audio/Music/main_menu.ogg", 0.8},
+        {"ingame0", "Audio/Music/ingame0.ogg", 0.45},
+        {"ingame1", "Audio/Music/ingame1.ogg", 0.8},
+    }};
+    return table;
+}
+
+Audio::Audio(bool headless, std::string asset_dir)
+    : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(headless)),
+      music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
+    load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
+    load_all(available_music(), music_, asset_dir, audio::load_music_file);
+    // Random pitches are made now so that no effect resamples during play.
+    for (size_t i = 0; i < sounds_.size(); ++i)
+        if (sounds_[i] && available_sounds()[i].pitch == Pitch::Random)
+            sounds_[i]->prepare(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX);
+    music_player_ = make_child<audio::MusicPlayer>("MusicStreamPlayer", mixer_, music_bus_);
+}
+
+void Audio::process(double dt) {
+    mixer_->update(dt);
+}
+
+void Audio::report(const char* what, const std::string& name) {
+    char text[160];
+    std::snprintf(text, sizeof text, "[error] [sound]\n %s not found in available %s", name.c_str(),
+                  what);
+    if (on_error) on_error(text);
+}
+
 void Audio::play_fx(const std::string& name, double pitch_scale) {
-    trace("sound").str("name", name).num("gain_db", 0.0).num("pitch", pitch_scale);
+    if (!sound_enabled_) return;
+    size_t i = index_of(available_sounds(), name);
+    if (i == sounds_.size()) return report("sounds", name);
+    const SoundEntry& entry = available_sounds()[i];
+    // Drawn even when the file is missing, so a broken install replays the same run.
+    double pitch = entry.pitch == Pitch::Random
+                       ? gameplay_rng().randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
+                       : pitch_scale;
+    if (!sounds_[i]) return report("sounds", name);
+    auto* player = make_child<audio::SoundPlayer>(mixer_, sounds_[i], sounds_bus_);
+    player->gain_db = audio::linear_to_db(entry.gain);
+    player->pitch = pitch;
+    player->finished.connect_oneshot(player, [player] { player->queue_free(); });
+    trace("sound").str("name", name).num("gain_db", player->gain_db).num("pitch", pitch);
+    player->play();
+}
+
+void Audio::play_music(const std::string& name) {
+    if (!music_enabled_) return;
+    size_t i = index_of(available_music(), name);
+    // A missing file is reported like an unknown key: the music playing goes on.
+    if (i == music_.size() || !music_[i]) return report("music", name);
+    music_player_->stop();
+    uint64_t request = ++music_request_;
+    // Only the latest request of a frame starts; a stop in between cancels it.
+    tree()->wait_frames(1, this, [this, i, request] {
+        if (request == music_request_) start_music(i);
+    });
+}
+
+void Audio::start_music(size_t i) {
+    const MusicEntry& entry = available_music()[i];
+    double gain_db = audio::linear_to_db(entry.gain);
+    trace("music").str("name", entry.name).num("gain_db", gain_db);
+    music_player_->play(music_[i], gain_db);
+}
+
+void Audio::stop_music_playing() {
+    trace("music_stop");
+    ++music_request_;
+    music_player_->stop();
+}
+
+void Audio::set_bus(int bus, double volume) {
+    if (std::isnan(volume)) volume = 0.0;
+    double db = audio::linear_to_db(std::clamp(volume, 0.0, 1.0));
+    mixer_->set_bus_db(bus, db);
+    trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
+}
+
+void Audio::set_volumes(double music_volume, double sounds_volume) {
+    set_bus(music_bus_, music_volume);
+    set_bus(sounds_bus_, sounds_volume);
+}
+
+double Audio::bus_db(std::string_view bus) const {
+    int i = mixer_->find_bus(bus);
+    return i < 0 ? 0.0 : mixer_->bus_db(i);
 }
 
 } // namespace vw::game

@@ -1,16 +1,77 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/audio/mixer.hpp"
+#include "engine/audio/players.hpp"
 #include "engine/core/node.hpp"
 
 namespace vw::game {
 
-// The sound service: effects by catalogue name, one music track, the two buses.
-class Audio : public Node {
+// The sound service: effects by catalogue name, one music track, the buses "Music" and
+// "Sounds". The catalogue is decoded when the service is made (it is small), so play never
+// touches a file. Headless, no device is opened and sounds are only traced.
+class Audio : public vw::Node {
   public:
-    Audio() : Node("AUDIO") {}
+    enum class Pitch { Argument, Random };
+    struct SoundEntry {
+        std::string_view name;
+        std::string_view path;
+        double gain;
+        Pitch pitch;
+    };
+    struct MusicEntry {
+        std::string_view name;
+        std::string_view path;
+        double gain;
+    };
+    static constexpr double RANDOM_PITCH_MIN = 0.85;
+    static constexpr double RANDOM_PITCH_MAX = 1.15;
+
+    static const std::array<SoundEntry, 11>& available_sounds();
+    static const std::array<MusicEntry, 3>& available_music();
+
+    // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
+    explicit Audio(bool headless = false, std::string asset_dir = {});
 
     void play_fx(const std::string& name, double pitch_scale = 1.0);
+    // Returns at once; the track starts one frame later.
+    void play_music(const std::string& name);
+    void stop_music_playing();
+    bool is_music_playing() const { return music_player_->is_playing(); }
+
+    // The preference toggles, tested before anything plays; they leave the buses alone.
+    void set_sound_enabled(bool on) { sound_enabled_ = on; }
+    void set_music_enabled(bool on) { music_enabled_ = on; }
+    // The volume preferences, linear 0..1, applied to the buses as 20 × log10(volume) dB.
+    void set_volumes(double music_volume, double sounds_volume);
+    double bus_db(std::string_view bus) const;
+
+    // Raised with the message of an error popup; the game shows it.
+    std::function<void(const std::string&)> on_error;
+
+    audio::Mixer& mixer() { return *mixer_; }
+
+  protected:
+    void process(double dt) override;
+
+  private:
+    void report(const char* what, const std::string& name);
+    void start_music(size_t index);
+    void set_bus(int bus, double volume);
+
+    std::shared_ptr<audio::Mixer> mixer_;
+    int music_bus_;
+    int sounds_bus_;
+    std::array<audio::Sound, 11> sounds_;
+    std::array<audio::Music, 3> music_;
+    audio::MusicPlayer* music_player_;
+    uint64_t music_request_ = 0;
+    bool sound_enabled_ = true;
+    bool music_enabled_ = true;
 };
 
 } // namespace vw::game

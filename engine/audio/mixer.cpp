@@ -1,0 +1,263 @@
+#include "engine/audio/mixer.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/decibels.hpp"
+
+namespace vw::audio {
+
+namespace {
+constexpr int CHUNK_FRAMES = 1024;
+// SDL numbers opened devices from 1; a game opens one, so a short scan finds it.
+constexpr uint32_t MAX_DEVICE_ID = 32;
+
+// Set by the mixer's audio thread (or by a halt on the main thread), read by update().
+std::array<std::atomic<bool>, Mixer::MAX_CHANNELS> g_channel_done;
+std::atomic<Mixer*> g_device_owner{nullptr};
+
+void on_channel_done(int channel) {
+    if (channel >= 0 && channel < Mixer::MAX_CHANNELS)
+        g_channel_done[static_cast<size_t>(channel)].store(true, std::memory_order_release);
+}
+
+int mix_volume(double db) {
+    return std::clamp(static_cast<int>(std::lround(MIX_MAX_VOLUME * db_to_linear(db))), 0,
+                      MIX_MAX_VOLUME);
+}
+
+uint32_t find_open_device() {
+    for (uint32_t id = 1; id <= MAX_DEVICE_ID; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+}
+} // namespace
+
+Mixer::Mixer(bool headless) {
+    channel_voice_.fill(-1);
+    voices_.reserve(MAX_CHANNELS);
+    Mixer* none = nullptr;
+    if (headless || !g_device_owner.compare_exchange_strong(none, this)) return;
+    state_ = State::Closed;
+    owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // Start-up may wait for the device; later attempts run on a worker.
+    if (owns_sdl_ && open_device())
+        on_opened();
+    else
+        retry_in_ = RETRY_SECONDS;
+}
+
+Mixer::~Mixer() {
+    if (state_ == State::Headless) return;
+    if (retry_.joinable()) retry_.join();
+    if (retry_ok_.load() && state_ == State::Trying) state_ = State::Open;
+    if (state_ == State::Open) close_device();
+    if (owns_sdl_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_device_owner.store(nullptr);
+}
+
+int Mixer::on_sdl_event(void* self, SDL_Event* ev) {
+    auto* m = static_cast<Mixer*>(self);
+    if (ev->type == SDL_AUDIODEVICEREMOVED && !ev->adevice.iscapture &&
+        ev->adevice.which == m->device_id_.load())
+        m->lost_.store(true);
+    return 0;
+}
+
+bool Mixer::open_device() {
+    // No format changes allowed: SDL converts for the hardware, so decoded sounds stay valid.
+    return Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, CHUNK_FRAMES, nullptr, 0) == 0;
+}
+
+void Mixer::on_opened() {
+    state_ = State::Open;
+    Mix_AllocateChannels(MAX_CHANNELS);
+    for (auto& done : g_channel_done)
+        done.store(false);
+    Mix_ChannelFinished(&on_channel_done);
+    device_id_.store(find_open_device());
+    lost_.store(false);
+    SDL_AddEventWatch(&Mixer::on_sdl_event, this);
+    if (music_) start_music_stream();
+}
+
+void Mixer::close_device() {
+    // Voices on the device carry on silently for the rest of their length.
+    for (auto& v : voices_)
+        v.channel = -1;
+    channel_voice_.fill(-1);
+    drop_music_stream();
+    SDL_DelEventWatch(&Mixer::on_sdl_event, this);
+    Mix_ChannelFinished(nullptr);
+    Mix_CloseAudio();
+    device_id_.store(0);
+    state_ = State::Closed;
+    retry_in_ = RETRY_SECONDS;
+}
+
+void Mixer::start_retry() {
+    state_ = State::Trying;
+    retry_done_.store(false);
+    retry_ok_.store(false);
+    // The main thread makes no SDL audio call until this worker is joined.
+    retry_ = std::thread([this] {
+        // A fresh driver pick also finds a sound server that started after us.
+        if (!owns_sdl_)
+            owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        else
+            SDL_AudioInit(nullptr);
+        bool ok = owns_sdl_ && open_device();
+        retry_ok_.store(ok);
+        retry_done_.store(true);
+    });
+}
+
+void Mixer::finish_retry() {
+    retry_.join();
+    if (retry_ok_.load()) {
+        on_opened();
+    } else {
+        state_ = State::Closed;
+        retry_in_ = RETRY_SECONDS;
+    }
+}
+
+void Mixer::update(double dt) {
+    if (state_ == State::Open && lost_.exchange(false)) close_device();
+    if (state_ == State::Closed && (retry_in_ -= dt) <= 0.0) start_retry();
+    if (state_ == State::Trying && retry_done_.load()) finish_retry();
+    advance_voices(dt);
+    if (music_) music_elapsed_ += dt;
+}
+
+void Mixer::advance_voices(double dt) {
+    for (auto& v : voices_) {
+        if (!v.active) continue;
+        v.elapsed += dt;
+        bool done =
+            v.channel >= 0
+                ? g_channel_done[static_cast<size_t>(v.channel)].load(std::memory_order_acquire)
+                : v.elapsed >= v.length;
+        if (done) end_voice(v);
+    }
+}
+
+void Mixer::end_voice(Voice& v) {
+    if (v.channel >= 0) channel_voice_[static_cast<size_t>(v.channel)] = -1;
+    v.active = false;
+    v.channel = -1;
+    ++v.generation;
+}
+
+int Mixer::add_bus(std::string name) {
+    buses_.push_back({std::move(name), 0.0});
+    return static_cast<int>(buses_.size()) - 1;
+}
+
+int Mixer::find_bus(std::string_view name) const {
+    for (size_t i = 0; i < buses_.size(); ++i)
+        if (buses_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Mixer::set_bus_db(int bus, double db) {
+    buses_[static_cast<size_t>(bus)].db = db;
+    apply_volumes();
+}
+
+void Mixer::apply_volumes() {
+    if (state_ != State::Open) return;
+    for (auto& v : voices_)
+        if (v.active && v.channel >= 0)
+            Mix_Volume(v.channel, mix_volume(v.gain_db + bus_db(v.bus)));
+    if (stream_) Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
+}
+
+int Mixer::free_channel() const {
+    for (int ch = 0; ch < MAX_CHANNELS; ++ch)
+        if (channel_voice_[static_cast<size_t>(ch)] < 0) return ch;
+    return -1;
+}
+
+Mixer::Voice& Mixer::new_voice() {
+    for (auto& v : voices_)
+        if (!v.active) return v;
+    return voices_.emplace_back();
+}
+
+VoiceId Mixer::play(const Sound& sound, double pitch, double gain_db, int bus) {
+    Voice& v = new_voice();
+    v.active = true;
+    v.bus = bus;
+    v.gain_db = gain_db;
+    v.elapsed = 0.0;
+    v.length = sound->seconds(pitch);
+    auto slot = static_cast<uint32_t>(&v - voices_.data());
+    int ch = state_ == State::Open ? free_channel() : -1;
+    if (ch >= 0) {
+        g_channel_done[static_cast<size_t>(ch)].store(false);
+        Mix_Volume(ch, mix_volume(gain_db + bus_db(bus)));
+        if (Mix_PlayChannel(ch, sound->chunk(pitch), 0) == ch) {
+            v.channel = ch;
+            channel_voice_[static_cast<size_t>(ch)] = static_cast<int>(slot);
+        }
+    }
+    return {slot, v.generation};
+}
+
+bool Mixer::is_playing(VoiceId id) const {
+    return id.slot < voices_.size() && voices_[id.slot].active &&
+           voices_[id.slot].generation == id.generation;
+}
+
+void Mixer::stop(VoiceId id) {
+    if (!is_playing(id)) return;
+    Voice& v = voices_[id.slot];
+    if (v.channel >= 0) Mix_HaltChannel(v.channel);
+    end_voice(v);
+}
+
+size_t Mixer::voices_playing() const {
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+void Mixer::play_music(Music music, double gain_db, int bus) {
+    stop_music();
+    music_ = std::move(music);
+    music_gain_db_ = gain_db;
+    music_bus_ = bus;
+    music_elapsed_ = 0.0;
+    if (music_ && state_ == State::Open) start_music_stream();
+}
+
+void Mixer::stop_music() {
+    drop_music_stream();
+    music_ = nullptr;
+}
+
+void Mixer::start_music_stream() {
+    SDL_RWops* in =
+        SDL_RWFromConstMem(music_->bytes.data(), static_cast<int>(music_->bytes.size()));
+    stream_ = Mix_LoadMUS_RW(in, 1);
+    // A track the decoder refuses plays on silently, like one without a device.
+    if (!stream_) return;
+    Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
+    Mix_PlayMusic(stream_, -1);
+    double length = Mix_MusicDuration(stream_);
+    // Back from a lost device: pick the loop up where it would be by now.
+    if (music_elapsed_ > 0.0 && length > 0.0)
+        Mix_SetMusicPosition(std::fmod(music_elapsed_, length));
+}
+
+void Mixer::drop_music_stream() {
+    if (!stream_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(stream_);
+    stream_ = nullptr;
+}
+
+} // namespace vw::audio

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vw::audio {
+
+// The one sample format the mixer runs at. Everything is converted to it once, at load time, so a
+// device that comes and goes never invalidates a decoded sound.
+constexpr int SAMPLE_RATE = 44100;
+constexpr int CHANNELS = 2;
+
+// Interleaved signed 16-bit frames at SAMPLE_RATE.
+struct Pcm {
+    std::vector<int16_t> samples;
+    size_t frames() const { return samples.size() / CHANNELS; }
+    double seconds() const { return static_cast<double>(frames()) / SAMPLE_RATE; }
+};
+
+// Decodes a WAV file into the mixer format; false with `error` set when it is missing or damaged.
+bool decode_wav_file(const std::string& path, Pcm& out, std::string& error);
+
+// Plays `in` back `pitch` times faster: the result is 1/pitch as long and pitched accordingly.
+// Cubic (Catmull-Rom) interpolation keeps the high end clean at the small ratios effects use.
+Pcm resample(const Pcm& in, double pitch);
+
+} // namespace vw::audio

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/decibels.hpp"
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "game/globals/audio.hpp"
+#include "tests/support/alloc_counter.hpp"
+#include "tests/support/audio_files.hpp"
+
+using namespace vw;
+using game::Audio;
+
+namespace {
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+void write_catalogue(const std::filesystem::path& dir, double seconds) {
+    for (auto& e : Audio::available_sounds())
+        test::write_tone_wav(dir / e.path, seconds);
+    for (auto& e : Audio::available_music()) {
+        std::filesystem::create_directories((dir / e.path).parent_path());
+        std::ofstream(dir / e.path, std::ios::binary) << "OggS and the rest of a track";
+    }
+}
+
+// The service headless, as the game runs it under --headless, over a full set of 0.1 s sounds.
+struct AudioService : ::testing::Test {
+    test::TempDir assets;
+    test::TraceCapture trace;
+    SceneTree tree;
+    Audio* audio = nullptr;
+    std::vector<std::string> errors;
+
+    void SetUp() override {
+        write_catalogue(assets.path, 0.1);
+        tree.set_current_scene(std::make_unique<Node>("scene"));
+        audio = make_audio();
+        gameplay_rng().seed(7);
+    }
+    Audio* make_audio() {
+        auto* a = tree.root()->make_child<Audio>(true, assets.path.string());
+        a->on_error = [this](const std::string& text) { errors.push_back(text); };
+        return a;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            tree.frame(1.0 / 60);
+    }
+    std::vector<std::string> music_names() {
+        std::vector<std::string> out;
+        for (auto& j : trace.lines("music"))
+            out.push_back(j["name"]);
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
+    struct Row {
+        const char* name;
+        double gain_db;
+        bool random;
+    };
+    const Row rows[] = {
+        {"button", 0.0, false},           {"coins", -12.04, false},    {"spell_cast0", -2.50, true},
+        {"spell_cast1", -2.50, true},     {"spell_hit0", -2.50, true}, {"spell_hit1", -2.50, true},
+        {"spell_hit2", -2.50, true},      {"combo_lost", -2.50, true}, {"lost_pop", -2.50, true},
+        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},
+    };
+    ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
+    Rng expected = gameplay_rng();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        audio->play_fx(row.name, 1.3);
+        auto line = trace.lines("sound").back();
+        EXPECT_EQ(line["name"], row.name);
+        EXPECT_NEAR(line["gain_db"].get<double>(), row.gain_db, 0.005);
+        double pitch = row.random ? expected.randf_range(0.85, 1.15) : 1.3;
+        EXPECT_EQ(line["pitch"].get<double>(), pitch);
+    }
+    EXPECT_EQ(gameplay_rng().randi(), expected.randi()) << "one gameplay draw per random pitch";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AudioService, RepeatedEffectsDrawFreshPitchesButtonsStayPlain) {
+    audio->play_fx("spell_hit0");
+    audio->play_fx("spell_hit0");
+    audio->play_fx("button");
+    audio->play_fx("button");
+    auto lines = trace.lines("sound");
+    ASSERT_EQ(lines.size(), 4u);
+    double a = lines[0]["pitch"], b = lines[1]["pitch"];
+    EXPECT_NE(a, b);
+    for (double p : {a, b}) {
+        EXPECT_GE(p, 0.85);
+        EXPECT_LE(p, 1.15);
+    }
+    for (int i : {2, 3}) {
+        EXPECT_EQ(lines[i]["pitch"].get<double>(), 1.0);
+        EXPECT_EQ(lines[i]["gain_db"].get<double>(), 0.0);
+    }
+}
+
+TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
+    audio->set_sound_enabled(false);
+    Rng expected = gameplay_rng();
+    size_t children = audio->child_count();
+    for (const char* name : {"spell_hit0", "button", "not_a_sound"})
+        audio->play_fx(name);
+    EXPECT_EQ(audio->child_count(), children);
+    EXPECT_TRUE(trace.lines("sound").empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(gameplay_rng().randi(), expected.randi());
+}
+
+TEST_F(AudioService, UnknownSoundShowsItsNameOncePerCallAndDrawsNothing) {
+    Rng expected = gameplay_rng();
+    audio->play_fx("spell_hit9");
+    audio->play_fx("spell_hit9");
+    std::string text = "[error] [sound]\n spell_hit9 not found in available sounds";
+    EXPECT_EQ(errors, (std::vector<std::string>{text, text}));
+    EXPECT_TRUE(trace.lines("sound").empty());
+    EXPECT_EQ(gameplay_rng().randi(), expected.randi());
+}
+
+TEST_F(AudioService, PlayerLivesAsLongAsItsSoundThenFreesItself) {
+    size_t children = audio->child_count();
+    audio->play_fx("spell_hit0");
+    double pitch = trace.lines("sound").back()["pitch"];
+    ASSERT_EQ(audio->child_count(), children + 1);
+    int frames_of_sound = static_cast<int>(std::ceil(0.1 / pitch * 60));
+    frames(frames_of_sound - 2);
+    EXPECT_EQ(audio->child_count(), children + 1) << "freed before its sound ended";
+    frames(3);
+    EXPECT_EQ(audio->child_count(), children);
+}
+
+TEST_F(AudioService, BadPitchArgumentsNeverBreakPlayback) {
+    for (double pitch : {NaN, 0.0, -3.0, 1e12, std::numeric_limits<double>::infinity()})
+        audio->play_fx("button", pitch);
+    frames(60);
+    EXPECT_EQ(audio->child_count(), 1u) << "every player ended; only the music player is left";
+}
+
+TEST_F(AudioService, SteadyFramesWithEffectsPlayingDoNotAllocate) {
+    for (int i = 0; i < 5; ++i)
+        audio->play_fx("nooo");
+    frames(1);
+    test::AllocCounter counter;
+    frames(3);
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.path / "Audio/Music");
+    std::ofstream(assets.path / "Audio/Music/main_menu.ogg") << "OggS";
+    SceneTree tree;
+    tree.set_current_scene(std::make_unique<Node>("scene"));
+    auto* audio = tree.root()->make_child<Audio>(true, assets.path.string());
+    std::vector<std::string> errors;
+    audio->on_error = [&](const std::string& text) { errors.push_back(text); };
+    audio->play_music("main_menu");
+    tree.frame(1.0 / 60);
+    tree.frame(1.0 / 60);
+    ASSERT_TRUE(audio->is_music_playing());
+
+    audio->play_fx("spell_hit0");
+    audio->play_music("ingame1");
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[error] [sound]\n spell_hit0 not found in available sounds",
+                          "[error] [sound]\n ingame1 not found in available music"}));
+    EXPECT_TRUE(audio->is_music_playing()) << "the music playing goes on";
+    EXPECT_EQ(audio->child_count(), 1u);
+}
+
+TEST_F(AudioService, MusicStartsOneFrameLaterWithItsGain) {
+    // Called before frame N as a press would be: frame N passes, the track starts in frame N + 1.
+    audio->play_music("ingame0");
+    frames(1);
+    EXPECT_TRUE(trace.lines("music").empty());
+    frames(1);
+    auto lines = trace.lines("music");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "ingame0");
+    EXPECT_NEAR(lines[0]["gain_db"].get<double>(), -6.94, 0.005);
+    EXPECT_TRUE(audio->is_music_playing());
+    for (const char* name : {"main_menu", "ingame1"}) {
+        audio->play_music(name);
+        frames(2);
+        EXPECT_EQ(trace.lines("music").back()["name"], name);
+        EXPECT_NEAR(trace.lines("music").back()["gain_db"].get<double>(), -1.94, 0.005);
+    }
+}
+
+TEST_F(AudioService, ReplayingTheTrackStopsItAndStartsItAgainNextFrame) {
+    audio->play_music("main_menu");
+    frames(2);
+    audio->play_music("main_menu");
+    EXPECT_FALSE(audio->is_music_playing());
+    frames(2);
+    EXPECT_TRUE(audio->is_music_playing());
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu", "main_menu"}));
+}
+
+TEST_F(AudioService, TwoRequestsInOneFrameStartOnlyTheLater) {
+    audio->play_music("main_menu");
+    frames(2);
+    audio->play_music("ingame0");
+    audio->play_music("ingame1");
+    frames(3);
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu", "ingame1"}));
+}
+
+TEST_F(AudioService, UnknownTrackShowsItsKeyAndTheMusicGoesOn) {
+    audio->play_music("main_menu");
+    frames(2);
+    audio->play_music("boss_theme");
+    frames(2);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[error] [sound]\n boss_theme not found in available music"}));
+    EXPECT_TRUE(audio->is_music_playing());
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu"}));
+}
+
+TEST_F(AudioService, StopIsTracedEveryCallAndCancelsAStartStillWaiting) {
+    audio->stop_music_playing();
+    audio->play_music("main_menu");
+    audio->stop_music_playing();
+    frames(3);
+    EXPECT_EQ(trace.lines("music_stop").size(), 2u);
+    EXPECT_TRUE(music_names().empty());
+    EXPECT_FALSE(audio->is_music_playing());
+}
+
+TEST_F(AudioService, MusicOffPlaysNothingShowsNothing) {
+    audio->set_music_enabled(false);
+    audio->play_music("main_menu");
+    audio->play_music("boss_theme");
+    frames(3);
+    EXPECT_FALSE(audio->is_music_playing());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(music_names().empty());
+}
+
+TEST(Decibels, LinearGainsMapTo20Log10) {
+    const std::pair<double, double> rows[] = {
+        {1.0, 0.0},
+        {0.75, -2.50},
+        {0.25, -12.04},
+        {0.45, -6.94},
+        {0.8, -1.94},
+        {0.4, -7.96},
+        {0.6, -4.44},
+        {0.5, -6.02},
+        {0.0, audio::SILENT_DB},
+        {-1.0, audio::SILENT_DB},
+        {NaN, audio::SILENT_DB},
+    };
+    for (auto [gain, db] : rows) {
+        EXPECT_NEAR(audio::linear_to_db(gain), db, 0.005) << gain;
+        EXPECT_NEAR(audio::db_to_linear(audio::linear_to_db(gain)), std::fmax(gain, 0.0), 1e-4)
+            << gain;
+    }
+    EXPECT_EQ(audio::db_to_linear(audio::SILENT_DB), 0.0);
+}
+
+TEST_F(AudioService, VolumesSetBothBusesInDbAndZeroSilences) {
+    audio->set_volumes(0.4, 0.6);
+    EXPECT_NEAR(audio->bus_db("Music"), -7.96, 0.005);
+    EXPECT_NEAR(audio->bus_db("Sounds"), -4.44, 0.005);
+    audio->set_volumes(0.0, 7.0);
+    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
+    EXPECT_EQ(audio->bus_db("Sounds"), 0.0) << "volumes above 1 are held at 1";
+    audio->set_volumes(NaN, -2.0);
+    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
+    EXPECT_EQ(audio->bus_db("Sounds"), audio::SILENT_DB);
+    auto lines = trace.lines("bus");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0]["name"], "Music");
+    EXPECT_EQ(lines[1]["name"], "Sounds");
+    EXPECT_NEAR(lines[1]["db"].get<double>(), -4.44, 0.005);
+}

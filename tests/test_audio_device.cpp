@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/audio/decibels.hpp"
+#include "engine/audio/mixer.hpp"
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "game/globals/audio.hpp"
+#include "tests/support/audio_files.hpp"
+
+using namespace vw;
+
+namespace {
+constexpr double FRAME = 1.0 / 60;
+// Real devices consume sound in real time; loops below wait for them in 1 ms steps, up to this.
+constexpr int MAX_WAIT_STEPS = 5000;
+
+// Sets an environment variable for the guard's life.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> old;
+    EnvVar(const char* n, const char* value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v;
+        setenv(n, value, 1);
+    }
+    ~EnvVar() { old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str()); }
+};
+
+audio::Sound tone(const test::TempDir& dir, double seconds) {
+    auto path = dir.path / "tone.wav";
+    test::write_tone_wav(path, seconds);
+    std::string error;
+    return audio::load_sound_file(path.string(), error);
+}
+
+// Runs frames until `done` says so, giving the device real time to play.
+template <class Done> bool frames_until(Done done, const std::function<void()>& frame) {
+    for (int i = 0; i < MAX_WAIT_STEPS && !done(); ++i) {
+        frame();
+        SDL_Delay(1);
+    }
+    return done();
+}
+
+void lose_device(const audio::Mixer& mixer) {
+    SDL_Event ev{};
+    ev.type = SDL_AUDIODEVICEREMOVED;
+    ev.adevice.which = mixer.device_id();
+    SDL_PushEvent(&ev);
+}
+
+// Length of the audible part of a raw S16 stereo recording, in frames.
+size_t audible_frames(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto* s = reinterpret_cast<const int16_t*>(bytes.data());
+    size_t frames = bytes.size() / 4, first = frames, last = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (std::abs(s[2 * i]) < 64) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    return first < frames ? last - first + 1 : 0;
+}
+} // namespace
+
+// A device that always opens, whatever the machine has.
+struct AudioDevice : ::testing::Test {
+    EnvVar driver{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(AudioDevice, EffectEndsByTheDevicesOwnNoticeAndBusesSetItsVolume) {
+    test::TempDir dir;
+    audio::Mixer mixer(false);
+    ASSERT_TRUE(mixer.device_open());
+    int sounds = mixer.add_bus("Sounds");
+    auto id = mixer.play(tone(dir, 0.3), 1.0, -2.5, sounds);
+    ASSERT_TRUE(mixer.is_playing(id));
+    EXPECT_EQ(Mix_Volume(0, -1), 96) << "0.75 of full volume";
+    mixer.set_bus_db(sounds, audio::SILENT_DB);
+    EXPECT_EQ(Mix_Volume(0, -1), 0) << "a silenced bus mutes what already plays";
+    mixer.set_bus_db(sounds, 0.0);
+    EXPECT_EQ(Mix_Volume(0, -1), 96);
+    EXPECT_TRUE(frames_until([&] { return !mixer.is_playing(id); }, [&] { mixer.update(0.0); }))
+        << "the device never reported the end of the sound";
+}
+
+TEST_F(AudioDevice, WithoutAnyDeviceEffectsPlayOnSilentlyUntilOneOpens) {
+    test::TempDir dir;
+    std::optional<EnvVar> none(std::in_place, "SDL_AUDIODRIVER", "no_such_driver");
+    audio::Mixer mixer(false);
+    ASSERT_FALSE(mixer.device_open());
+    auto id = mixer.play(tone(dir, 0.1), 1.0, 0.0, mixer.add_bus("Sounds"));
+    for (int i = 0; i < 5; ++i)
+        mixer.update(FRAME);
+    EXPECT_TRUE(mixer.is_playing(id)) << "a silent voice still lasts as long as its sound";
+    for (int i = 0; i < 2; ++i)
+        mixer.update(FRAME);
+    EXPECT_FALSE(mixer.is_playing(id));
+
+    none.reset();
+    EXPECT_TRUE(frames_until([&] { return mixer.device_open(); }, [&] { mixer.update(FRAME); }));
+}
+
+TEST_F(AudioDevice, LostDeviceKeepsTheGameGoingAndIsPickedUpAgain) {
+    test::TempDir dir;
+    audio::Mixer mixer(false);
+    ASSERT_TRUE(mixer.device_open());
+    int bus = mixer.add_bus("Music");
+    auto id = mixer.play(tone(dir, 1.0), 1.0, 0.0, bus);
+    lose_device(mixer);
+    mixer.update(FRAME);
+    EXPECT_FALSE(mixer.device_open());
+    EXPECT_TRUE(mixer.is_playing(id)) << "the sound plays on silently";
+    for (int i = 0; i < 60; ++i)
+        mixer.update(FRAME);
+    EXPECT_FALSE(mixer.is_playing(id));
+    EXPECT_TRUE(frames_until([&] { return mixer.device_open(); }, [&] { mixer.update(FRAME); }));
+    EXPECT_TRUE(mixer.is_playing(mixer.play(tone(dir, 0.5), 1.0, 0.0, bus)));
+}
+
+// Under SDL's disk driver the device writes what it plays to a file.
+struct DiskRecording : ::testing::Test {
+    test::TempDir dir;
+    std::string file = (dir.path / "out.raw").string();
+    EnvVar driver{"SDL_AUDIODRIVER", "disk"};
+    EnvVar out{"SDL_DISKAUDIOFILE", file.c_str()};
+    EnvVar pace{"SDL_DISKAUDIODELAY", "2"}; // ms per buffer: about ten times real time
+};
+
+TEST_F(DiskRecording, PitchChangesTheLengthOfWhatIsPlayed) {
+    auto sound = tone(dir, 0.3);
+    std::vector<size_t> lengths;
+    for (double pitch : {0.85, 1.15}) {
+        {
+            audio::Mixer mixer(false);
+            ASSERT_TRUE(mixer.device_open());
+            auto id = mixer.play(sound, pitch, 0.0, mixer.add_bus("Sounds"));
+            ASSERT_TRUE(
+                frames_until([&] { return !mixer.is_playing(id); }, [&] { mixer.update(0.0); }));
+        }
+        lengths.push_back(audible_frames(file));
+        EXPECT_NEAR(lengths.back(), 0.3 * audio::SAMPLE_RATE / pitch, 0.005 * 44100) << pitch;
+    }
+    EXPECT_NEAR(static_cast<double>(lengths[0]) / lengths[1], 1.15 / 0.85, 0.01);
+}
+
+TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
+    test::write_tone_wav(dir.path / "Audio/Sounds/spell_hit.wav", 0.3);
+    test::TraceCapture trace;
+    gameplay_rng().seed(3);
+    for (int take = 0; take < 2; ++take) {
+        {
+            SceneTree tree;
+            auto* audio = tree.root()->make_child<game::Audio>(false, dir.path.string());
+            ASSERT_TRUE(audio->mixer().device_open());
+            audio->play_fx("spell_hit0");
+            ASSERT_TRUE(
+                frames_until([&] { return audio->child_count() == 1; }, [&] { tree.frame(0.0); }));
+        }
+        double pitch = trace.lines("sound").back()["pitch"];
+        EXPECT_NEAR(audible_frames(file), 0.3 * audio::SAMPLE_RATE / pitch, 0.01 * 44100) << pitch;
+    }
+    auto sounds = trace.lines("sound");
+    EXPECT_GT(std::abs(sounds[0]["pitch"].get<double>() - sounds[1]["pitch"].get<double>()), 0.05)
+        << "pick a seed whose two draws differ audibly";
+}
