@@ -28,19 +28,18 @@ bool separated_along_edges_of(const Vec2* a, size_t na, const Vec2* b, size_t nb
     return false;
 }
 
-// Overlap changes found by a pass, reported once the pass is over so that listeners may move,
-// add or free areas freely.
+// Overlap changes found by a pass, applied and reported once the pass is over so that
+// listeners may move, add or free areas freely.
 struct Notice {
     Handle<Area2D> a;
     Handle<Area2D> b;
     bool entered;
 };
 
-void report(Area2D* to, Area2D* other, bool entered) {
-    if (to->is_queued_for_deletion() || other->is_queued_for_deletion()) return;
-    bool overlapping = to->overlaps_area(other);
-    if (entered && overlapping) to->area_entered.emit(other);
-    if (!entered && !overlapping) to->area_exited.emit(other);
+// Areas on their way out keep their overlaps until they leave the tree.
+Area2D* active(const Handle<Area2D>& h) {
+    Area2D* a = h.get();
+    return a && a->is_inside_tree() && !a->is_queued_for_deletion() ? a : nullptr;
 }
 } // namespace
 
@@ -123,21 +122,30 @@ void Area2D::step_all(SceneTree& tree) {
             if (b->is_queued_for_deletion()) continue;
             bool now = a->near(*b) && convex_polygons_overlap(a->world_.data(), a->world_.size(),
                                                               b->world_.data(), b->world_.size());
-            if (now == a->overlaps_area(b)) continue;
-            if (now) {
-                a->overlaps_.push_back(b);
-                b->overlaps_.push_back(a);
-            } else {
-                std::erase(a->overlaps_, b);
-                std::erase(b->overlaps_, a);
-            }
-            notices.push_back({a->handle<Area2D>(), b->handle<Area2D>(), now});
+            if (now != a->overlaps_area(b))
+                notices.push_back({a->handle<Area2D>(), b->handle<Area2D>(), now});
         }
     }
-    for (const Notice& n : notices) {
-        if (n.a && n.b) report(n.a.get(), n.b.get(), n.entered);
-        if (n.a && n.b) report(n.b.get(), n.a.get(), n.entered);
+    for (const Notice& n : notices)
+        apply(n.a, n.b, n.entered);
+}
+
+// Both areas learn of the change, unless a listener of the first takes the second away, in which
+// case its leaving has already told the first.
+void Area2D::apply(const Handle<Area2D>& ha, const Handle<Area2D>& hb, bool entered) {
+    Area2D* a = active(ha);
+    Area2D* b = active(hb);
+    if (!a || !b || a->overlaps_area(b) == entered) return;
+    if (entered) {
+        a->overlaps_.push_back(b);
+        b->overlaps_.push_back(a);
+    } else {
+        std::erase(a->overlaps_, b);
+        std::erase(b->overlaps_, a);
     }
+    (entered ? a->area_entered : a->area_exited).emit(b);
+    if ((a = active(ha)) && (b = active(hb)) && a->overlaps_area(b) == entered)
+        (entered ? b->area_entered : b->area_exited).emit(a);
 }
 
 } // namespace vw

@@ -45,6 +45,7 @@ class Area2D : public Node2D {
     void update_world_shape();
     bool near(const Area2D& o) const;
     void forget_partners(bool notify);
+    static void apply(const Handle<Area2D>& a, const Handle<Area2D>& b, bool entered);
 
     std::vector<Vec2> points_;
     std::vector<Vec2> world_;
