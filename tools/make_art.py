@@ -335,7 +335,7 @@ def make_sky():
     rgb = np.clip(rgb, 0, 1)
     save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png")
     # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
-    lum = 0.55 + 0.45 * np.clip(neb * 0.9 + neb2 * 0.6 + (fine - 0.5) * 0.25, 0, 1)
+    lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
     tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
     save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
     # stars on transparency, wrapped so the layer tiles
@@ -627,8 +627,10 @@ def wizard_hat_steps():
 
 
 def make_promo_hat():
-    """24 frames: the wizard hat turning about its vertical axis and bobbing, one row."""
-    n, fw, fh = 24, 256, 256
+    """24 frames: the wizard hat turning about its vertical axis and bobbing, one row.
+
+    Frames stay at 168 px so the row (4032 px) fits a 4096 px texture limit."""
+    n, fw, fh = 24, 168, 168
     s, ctx = surface(fw * n, fh)
     steps = wizard_hat_steps()
     for i in range(n):
@@ -636,12 +638,12 @@ def make_promo_hat():
         ctx.save()
         ctx.rectangle(i * fw, 0, fw, fh)
         ctx.clip()
-        cx, cy = i * fw + fw / 2, fh / 2 + 10 * math.sin(2 * math.pi * t)
-        soft_glow(ctx, cx, cy + 10, 118, "#b9a8ff", 0.35)
+        cx, cy = i * fw + fw / 2, fh / 2 + 6 * math.sin(2 * math.pi * t)
+        soft_glow(ctx, cx, cy + 6, 78, "#b9a8ff", 0.35)
         ctx.translate(cx, cy)
         sx = math.cos(2 * math.pi * t)
         ctx.rotate(0.12 * math.sin(2 * math.pi * t))
-        ctx.scale(1.25 * (0.25 + 0.75 * abs(sx)) * (1 if sx >= 0 else -1), 1.25)
+        ctx.scale(0.82 * (0.25 + 0.75 * abs(sx)) * (1 if sx >= 0 else -1), 0.82)
         make_hats.draw_steps(ctx, steps)
         ctx.restore()
     save_png(s, "Art/UI/promo_hat.png")

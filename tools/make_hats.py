@@ -87,6 +87,35 @@ def line(fn, **kw):
     return ("line", fn, kw)
 
 
+def rotated(steps, deg):
+    """The same drawing turned by deg (clockwise on screen) about the hit centre."""
+    r = math.radians(deg)
+
+    def wrap(fn):
+        if fn is None:
+            return None
+
+        def f(ctx):
+            m = ctx.get_matrix()
+            ctx.rotate(r)
+            fn(ctx)
+            ctx.set_matrix(m)
+        return f
+    out = []
+    for st in steps:
+        if st[0] == "part":
+            kw = dict(st[3])
+            if "clip" in kw:
+                kw["clip"] = wrap(kw["clip"])
+            out.append(("part", wrap(st[1]), st[2], kw))
+        else:
+            kw = dict(st[2])
+            if "clip" in kw:
+                kw["clip"] = wrap(kw["clip"])
+            out.append(("line", wrap(st[1]), kw))
+    return out
+
+
 def hat_wizard():  # key 0
     cone = P(blob, [(-50, 46), (-42, 12), (-36, -18), (-50, -34), (-80, -46, "s"), (-52, -64), (-18, -78),
                     (18, -76), (40, -52), (47, -10), (54, 46)])
@@ -127,9 +156,9 @@ def hat_beret():  # key 2
 
 
 def hat_bowler():  # key 3
-    dome = P(blob, [(-76, 56), (-84, -10), (-62, -72), (0, -96), (62, -72), (84, -10), (76, 56)])
+    dome = P(blob, [(-80, 56), (-90, -10), (-72, -70), (0, -96), (72, -70), (90, -10), (80, 56)])
     return [
-        part(P(ellipse, 0, 58, 102, 56)),
+        part(P(ellipse, 0, 50, 112, 58)),
         line(P(blob, [(-92, 70), (0, 104), (92, 70)], closed=False), lw=2.5, alpha=0.5),
         part(dome),
         part(P(poly, [(-100, 22), (100, 22), (100, 60), (-100, 60)]), "dark", clip=dome),
@@ -222,8 +251,12 @@ def hat_sombrero():  # key 9
 
 
 def hat_witch():  # key 10
-    cone = P(blob, [(-48, 50), (-40, 0), (-28, -46), (-8, -80), (30, -92), (60, -82), (82, -62, "s"), (52, -64),
-                    (28, -50), (36, 0), (48, 50)])
+    return _witch()
+
+
+def _witch():
+    cone = P(blob, [(-50, 50), (-58, 0), (-62, -44), (-50, -80), (-16, -98), (30, -94), (66, -74, "s"),
+                    (24, -74), (0, -52), (20, 0), (48, 50)])
     return [
         part(P(ellipse, 0, 52, 102, 50)),
         line(P(blob, [(-80, 70), (0, 94), (80, 70)], closed=False), lw=2.5, alpha=0.4),
@@ -239,8 +272,8 @@ def hat_viking():  # key 11
     horn_r = P(blob, [(70, -16), (98, -30), (108, -66), (100, -98, "s"), (92, -66), (78, -48), (60, -40)])
     horn_l = P(blob, [(-70, -16), (-98, -30), (-108, -66), (-100, -98, "s"), (-92, -66), (-78, -48), (-60, -40)])
     dome = P(blob, [(-88, 20), (-84, -40), (-48, -80), (0, -94), (48, -80), (84, -40), (88, 20)])
-    band = P(blob, [(-98, 4, "s"), (0, 14), (98, 4, "s"), (96, 44), (70, 80), (34, 98), (0, 104), (-34, 98),
-                    (-70, 80), (-96, 44)])
+    band = P(blob, [(-106, 0, "s"), (0, 12), (106, 0, "s"), (102, 44), (70, 80), (34, 98), (0, 104), (-34, 98),
+                    (-70, 80), (-102, 44)])
     steps = [part(horn_r), part(horn_l),
              line(open_path([(98, -50), (86, -44)]), lw=2, clip=horn_r),
              line(open_path([(-98, -50), (-86, -44)]), lw=2, clip=horn_l),

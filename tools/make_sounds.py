@@ -228,7 +228,7 @@ def nooo():
         raw, mid, out = (os.path.join(tmp, n) for n in ("raw.wav", "mid.wav", "out.wav"))
         subprocess.run(["espeak-ng", "-v", "en+m3", "-s", "95", "-p", "28", "-a", "180", "-w", raw, "nooooooo"],
                        check=True)
-        subprocess.run(["sox", raw, "-r", str(SR), "-c", "1", "-b", "16", mid, "gain", "-8",
+        subprocess.run(["sox", "-D", raw, "-r", str(SR), "-c", "1", "-b", "16", mid, "gain", "-8",
                         "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%", "reverse",
                         "pitch", "-150", "bend", "0.35,-350,0.7", "tremolo", "5.5", "18", "lowpass", "3500"],
                        check=True)
@@ -236,7 +236,7 @@ def nooo():
         n = int(0.3 * SR)
         x[-n:] *= np.linspace(1, 0, n) ** 2
         write_tmp(mid, np.concatenate([x, np.zeros(int(0.6 * SR))]))
-        subprocess.run(["sox", mid, out, "reverb", "35", "50", "60"], check=True)
+        subprocess.run(["sox", "-D", mid, out, "reverb", "35", "50", "60"], check=True)
         y = read_wav(out)[:int(1.45 * SR)]
     n = int(0.15 * SR)
     y[-n:] *= np.linspace(1, 0, n)
