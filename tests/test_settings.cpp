@@ -386,7 +386,7 @@ TEST_F(SaveFiles, TraceReportsFilesAndEquipment) {
         at = found;
     }
     EXPECT_EQ(lines.find("file_written\",\"file\":\"settings.save"), std::string::npos);
-    EXPECT_EQ(lines.find(VW_SOURCE_DIR), std::string::npos);
+    EXPECT_EQ(lines.find(dir.path()), std::string::npos) << "names only, never paths";
 }
 
 TEST(SaveTool, RefusesNamesOutsideTheSaveFiles) {

@@ -26,18 +26,6 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
-std::string parent_dir(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A rename is only durable once the directory entry itself reached the disk.
-void sync_dir(const std::string& dir) {
-    Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (d.fd >= 0) ::fsync(d.fd);
-}
-
 std::string temp_path_for(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto cut = slash == std::string::npos ? 0 : slash + 1;
@@ -69,14 +57,17 @@ int replace_file(const std::string& path, std::string_view bytes) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     int err = write_all(fd, bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    // The data must be on disk before the rename, or a power cut could leave the new name on an
+    // empty file.
+    if (err == 0 && ::fdatasync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
         return err;
     }
-    sync_dir(parent_dir(path));
+    // The directory is not synced: after a power cut the name shows the old file or the new
+    // one, each whole, and syncing it would double the cost of every slider step.
     return 0;
 }
 

@@ -159,9 +159,7 @@ io::SaveCipher make_file_cipher(std::string_view device_id) {
     // The pass phrase is a build setting and reaches only this file.
     std::string password(device_id);
     password += VW_SAVE_PASS_PHRASE;
-    io::SaveCipher cipher(password);
-    std::fill(password.begin(), password.end(), '\0');
-    return cipher;
+    return io::SaveCipher(password);
 }
 
 Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
