@@ -11,6 +11,7 @@
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
@@ -53,7 +54,13 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
         GAMESTATE->progress_flag = p.progress_flag;
     };
     SETTINGS->start_up();
-    AUDIO = root->make_child<Audio>();
+    AUDIO = root->make_child<Audio>(opts.headless);
+    AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
+    AUDIO->set_music_enabled(SETTINGS->s_enable_music);
+    AUDIO->set_volumes(SETTINGS->s_music_volume, SETTINGS->s_sounds_volume);
+    BG_LOAD = root->make_child<BgLoad>();
+    BG_LOAD->set_popup_host(GAMESTATE);
+    register_env_scenes();
 }
 
 // Until the title exists, the bot and --start-run go straight into a run; the bot then plays.

@@ -1,8 +1,6 @@
 #include "game/env/env_art.hpp"
 
-#include <map>
-#include <string>
-
+#include "engine/io/resource_cache.hpp"
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/globals/hats.hpp"
@@ -10,34 +8,20 @@
 namespace vw::game::env_art {
 
 namespace {
-constexpr std::string_view FX_PICTURES[] = {"Art/Fx/spell.png",
-                                            "Art/Fx/spark.png",
-                                            "Art/Fx/star.png",
-                                            "Art/Fx/particle_heart.png",
-                                            "Art/Fx/particle_page.png",
-                                            "Art/Fx/ring.png",
-                                            "Art/Fx/glow.png",
-                                            "Art/Fx/void.png",
-                                            "Art/Fx/zap_0.png",
-                                            "Art/Fx/zap_1.png",
-                                            "Art/Wizards/vortel_loop.png",
-                                            "Art/Wizards/retarget_spell.png",
-                                            "Art/Wizards/retarget_spell_loop.png",
-                                            "Art/Wizards/lost_upset.png"};
+// Pictures built into a hat besides the hat and wand textures: its effects.
+constexpr const char* HAT_FX_PICTURES[] = {"Art/Fx/star.png", "Art/Fx/particle_heart.png",
+                                           "Art/Fx/particle_page.png", "Art/Fx/glow.png"};
+constexpr const char* MAIN_PICTURES[] = {"Art/Fx/spell.png",
+                                         "Art/Fx/spark.png",
+                                         "Art/Fx/void.png",
+                                         "Art/Fx/zap_0.png",
+                                         "Art/Fx/zap_1.png",
+                                         "Art/Wizards/vortel_loop.png",
+                                         "Art/Wizards/retarget_spell.png",
+                                         "Art/Wizards/retarget_spell_loop.png",
+                                         "Art/Wizards/lost_upset.png"};
 
 constexpr int WIZARD_FRAMES = 25;
-
-std::map<std::string, Texture, std::less<>>& cache() {
-    static std::map<std::string, Texture, std::less<>> textures;
-    return textures;
-}
-
-void load(std::string_view path) {
-    auto& c = cache();
-    if (c.find(path) != c.end()) return;
-    Texture t = load_texture_file(std::string(path));
-    c.emplace(std::string(path), t ? t : white_texture());
-}
 
 // Alpha of a tint, keeping its colour: the fades of every named animation.
 std::function<void(double)> fade(CanvasItem& item) {
@@ -49,23 +33,26 @@ std::function<void(double)> fade(CanvasItem& item) {
 }
 } // namespace
 
-void preload() {
+std::vector<std::string> hat_scene_files() {
+    std::vector<std::string> files;
     for (const NamedAsset& a : Hats::HAT_TEXTURES)
-        load(a.path);
+        files.emplace_back(a.path);
     for (const WandType& w : Hats::WAND_TYPES)
-        load(w.texture);
-    for (std::string_view p : FX_PICTURES)
-        load(p);
+        files.emplace_back(w.texture);
+    files.insert(files.end(), std::begin(HAT_FX_PICTURES), std::end(HAT_FX_PICTURES));
+    return files;
 }
 
-const Texture& texture(std::string_view path) {
-    auto& c = cache();
-    auto it = c.find(path);
-    if (it == c.end()) {
-        load(path);
-        it = c.find(path);
-    }
-    return it->second;
+std::vector<std::string> main_scene_files() {
+    return {std::begin(MAIN_PICTURES), std::end(MAIN_PICTURES)};
+}
+
+Texture texture(std::string_view path) {
+    std::string key(path);
+    if (Texture t = resource_cache().texture(key)) return t;
+    Texture t = load_texture_file(key);
+    resource_cache().put(key, t ? t : white_texture());
+    return resource_cache().texture(key);
 }
 
 void hat(Hat& h) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/animation_player.hpp"
 #include "engine/draw/particles.hpp"
@@ -24,10 +26,12 @@ constexpr int Z_WIZARD = 2;
 constexpr int Z_SPELL = 3;
 constexpr int Z_LABEL = 4;
 
-// Decodes every picture of the play field once per process, before the first frame needs one.
-void preload();
-// A preloaded picture by asset path; white for a path that could not be read.
-const Texture& texture(std::string_view path);
+// The pictures each scene asset needs, decoded before the scene is first built.
+std::vector<std::string> hat_scene_files();
+std::vector<std::string> main_scene_files();
+// A picture by asset path, from the resource cache; one the loader has not handed over is
+// decoded here, once. White for a path that cannot be read.
+Texture texture(std::string_view path);
 
 void hat(Hat& hat);
 void spell(Spell& spell);

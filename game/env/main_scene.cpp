@@ -5,10 +5,13 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/io/staged_loader.hpp"
 #include "game/env/effects.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 
@@ -22,7 +25,6 @@ constexpr const char* FIRST_TIME_TIP = "Tap to cast a spell, don't miss the hat!
 } // namespace
 
 MainScene::MainScene() : Node2D("main") {
-    env_art::preload();
     camera = make_child<Camera2D>("camera");
     wiz_start_position = make_child<Node2D>("wiz_start_position");
     wiz_start_position->set_position(START_MARKER);
@@ -32,8 +34,16 @@ std::unique_ptr<MainScene> make_main_scene() {
     return std::make_unique<MainScene>();
 }
 
+void register_env_scenes() {
+    register_scene_asset(GameState::MAIN_SCENE,
+                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
+    register_scene_asset(GameState::HAT_SCENE,
+                         {env_art::hat_scene_files(), [] { return std::make_unique<Hat>(); }});
+}
+
 void MainScene::ready() {
     add_to_group(GameState::MAIN_GROUP);
+    done_loading_new_game.connect(this, [] { BG_LOAD->hide(); });
     gameplay_rng().randomize();
     camera->set_offset(
         {Settings::MAIN_RES.x / 2.0 - wiz_start_position->position().x, camera->offset().y});
@@ -43,28 +53,47 @@ void MainScene::ready() {
         trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
     });
     if (GAMESTATE->is_retry) {
-        tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
-            GAMESTATE->is_retry = false;
-            new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+        BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
+            tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
+                GAMESTATE->is_retry = false;
+                new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+            });
         });
         return;
     }
+    AUDIO->play_music("main_menu");
     if (start_difficulty_) new_game_pressed(0, *start_difficulty_);
 }
 
 void MainScene::new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry) {
     if (run_state_ != RunState::Title) return;
+    run_state_ = RunState::Loading;
     GAMESTATE->set_difficulty(difficulty);
     GAMESTATE->reset_stats(from_level);
-    if (!is_retry) AUDIO->play_fx("button");
-    run_state_ = RunState::Loading;
-    build_run(is_retry);
+    if (is_retry) return build_run();
+    AUDIO->play_fx("button");
+    load_hat_scene();
 }
 
-void MainScene::build_run(bool) {
+// The run waits for the hat scene; a failed load has shown its popup and goes back to the title.
+void MainScene::load_hat_scene() {
+    BG_LOAD->hat_scene_loaded.connect_oneshot(
+        this, [](std::shared_ptr<PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
+    BG_LOAD->done_bg_loading.connect_oneshot(this, [this] { build_run(); });
+    BG_LOAD->load_failed.connect_oneshot(this, [] {
+        GAMESTATE->is_retry = false;
+        GAMESTATE->end_game();
+    });
+    BG_LOAD->load_node(GameState::HAT_SCENE, HAT_DIMENSION);
+}
+
+void MainScene::build_run() {
+    if (!GAMESTATE->HAT) return;
     run_state_ = RunState::Building;
     set_up_play_field();
+    AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
     if (SETTINGS->first_time_tip) {
+        s_notif(*GAMESTATE, FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
         SETTINGS->save_settings();
     }
@@ -97,7 +126,8 @@ void MainScene::move_camera(Vec2 to) {
 }
 
 Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, int special, bool is_bot) {
-    auto made = std::make_unique<Hat>();
+    std::unique_ptr<Node> node = GAMESTATE->HAT->instance();
+    std::unique_ptr<Hat> made(static_cast<Hat*>(node.release()));
     made->id = next_hat_id_++;
     (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
     Hat* hat = add_child(std::move(made));

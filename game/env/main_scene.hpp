@@ -62,7 +62,8 @@ class MainScene : public Node2D {
     void process(double dt) override;
 
   private:
-    void build_run(bool is_retry);
+    void load_hat_scene();
+    void build_run();
     void set_up_play_field();
     void move_camera(Vec2 to);
     void trace_spawn(const Hat& hat, bool is_bot) const;
@@ -74,7 +75,9 @@ class MainScene : public Node2D {
     std::optional<int64_t> start_difficulty_;
 };
 
-// Builds a main scene, as Home, Retry and the start of the process do.
+// Builds a main scene, as Home and the start of the process do.
 std::unique_ptr<MainScene> make_main_scene();
+// Registers the scene assets Env/main and Env/hat for the loader.
+void register_env_scenes();
 
 } // namespace vw::game

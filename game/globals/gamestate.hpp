@@ -8,7 +8,7 @@
 #include "engine/core/signal.hpp"
 
 namespace vw {
-struct SceneAsset;
+class PackedScene;
 }
 
 namespace vw::game {
@@ -34,7 +34,7 @@ class GameState : public Node {
     static constexpr const char* HAT_SCENE = "Env/hat";
 
     // Setting up and continuing a run.
-    std::shared_ptr<const SceneAsset> HAT;
+    std::shared_ptr<PackedScene> HAT;
     bool is_retry = false;
     int64_t selected_difficulty = 1;
     double GS_orbit_limit_tau_mult = 1.25;

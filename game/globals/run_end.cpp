@@ -1,4 +1,6 @@
 #include "engine/core/scene_tree.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
@@ -17,7 +19,9 @@ void GameState::check_data() {
 }
 
 void GameState::end_game() {
-    if (!is_retry) HAT.reset();
+    if (AUDIO) AUDIO->stop_music_playing();
+    if (is_retry && BG_LOAD) return BG_LOAD->retry_load(MAIN_SCENE);
+    HAT.reset();
     if (make_main_scene && tree()) tree()->change_scene(make_main_scene());
 }
 
