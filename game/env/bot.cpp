@@ -64,8 +64,10 @@ void Bot::play(MainScene& scene, double dt) {
         Aim aim = aim_at(*spell, *hat);
         double e = aim.error;
         bool had = have_last_[slot];
-        double next = had ? e + (e - last_error_[slot]) : e;
-        double step = had ? std::abs(e - last_error_[slot]) : 0.0;
+        // The error wraps at half a turn; its change from frame to frame does not.
+        double change = had ? std::remainder(e - last_error_[slot], TAU) : 0.0;
+        double next = e + change;
+        double step = std::abs(change);
         last_error_[slot] = e;
         have_last_[slot] = true;
         ++slot;

@@ -185,8 +185,8 @@ void zap_sprite(Sprite& s, int which) {
 void zap_animations(AnimationPlayer& anim, Sprite* zap_0, Sprite* zap_1) {
     Sprite* pictures[] = {zap_0, zap_1};
     for (int i = 0; i < 2; ++i)
-        anim.add_animation(i == 0 ? "zap_0" : "zap_1", 0.35)
-            .track<double>(fade(*pictures[i]), {{0.0, 1.0}, {0.08, 1.0}, {0.35, 0.0}});
+        anim.add_animation(i == 0 ? "zap_0" : "zap_1", 0.45)
+            .track<double>(fade(*pictures[i]), {{0.0, 1.0}, {0.18, 1.0}, {0.45, 0.0}});
 }
 
 } // namespace vw::game::env_art

@@ -253,8 +253,10 @@ void Wizard::process(double) {
     Spell* spell = spell_teleport_ref.get();
     if (!spell || current_anim <= DISAPPEAR) return;
     Vec2 to = spell->global_position() - sprite_->global_position();
-    if (to.length_squared() > 0.0)
-        sprite_->set_rotation(to.angle() - sprite_parent_->global_rotation());
+    if (to.length_squared() <= 0.0) return;
+    sprite_->set_rotation(to.angle() - sprite_parent_->global_rotation());
+    // Mirrored across its forward axis when that points left, so the figure stays upright.
+    sprite_->set_flip_v(to.x < 0.0);
 }
 
 void Wizard::describe(TraceLine& line) const {
