@@ -1,12 +1,21 @@
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
-#include "game/placeholder_scene.hpp"
+#include "engine/io/user_dir.hpp"
+#include "game/env/bot.hpp"
+#include "game/env/main_scene.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/hats.hpp"
+#include "game/globals/services.hpp"
+#include "game/globals/settings.hpp"
 
 namespace {
 bool load_script(const std::string& path, std::vector<vw::app::ScriptAction>& out) {
@@ -22,6 +31,45 @@ bool load_script(const std::string& path, std::vector<vw::app::ScriptAction>& ou
     }
     return true;
 }
+
+// The global services, in their fixed order, under the tree's root.
+void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
+    using namespace vw::game;
+    vw::Node* root = tree.root();
+    GAMESTATE = root->make_child<GameState>();
+    GAMESTATE->make_main_scene = [] { return make_main_scene(); };
+    HATS = root->make_child<Hats>();
+    std::string dir = vw::io::user_data_dir(opts.data_dir);
+    SETTINGS = root->make_child<Settings>(dir, make_file_cipher(vw::io::device_id(dir)));
+    SETTINGS->get_progress = [] {
+        return Progress{GAMESTATE->easier_diff_highscore, GAMESTATE->normal_diff_highscore,
+                        GAMESTATE->harder_diff_highscore, GAMESTATE->lifetime_num_hats_hit,
+                        GAMESTATE->progress_flag};
+    };
+    SETTINGS->set_progress = [](const Progress& p) {
+        GAMESTATE->easier_diff_highscore = p.easier_diff_highscore;
+        GAMESTATE->normal_diff_highscore = p.normal_diff_highscore;
+        GAMESTATE->harder_diff_highscore = p.harder_diff_highscore;
+        GAMESTATE->lifetime_num_hats_hit = p.lifetime_num_hats_hit;
+        GAMESTATE->progress_flag = p.progress_flag;
+    };
+    SETTINGS->start_up();
+    AUDIO = root->make_child<Audio>(opts.headless);
+    AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
+    AUDIO->set_music_enabled(SETTINGS->s_enable_music);
+    AUDIO->set_volumes(SETTINGS->s_music_volume, SETTINGS->s_sounds_volume);
+    BG_LOAD = root->make_child<BgLoad>();
+    BG_LOAD->set_popup_host(GAMESTATE);
+    register_env_scenes();
+}
+
+// Until the title exists, the bot and --start-run go straight into a run; the bot then plays.
+void start_play(vw::app::GameApp& app, const vw::app::Options& opts) {
+    if (!opts.autoplay) return;
+    uint64_t seed = opts.seed ? *opts.seed ^ 0x9e3779b97f4a7c15ull : std::random_device{}();
+    app.tree().root()->make_child<vw::game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
+                                                 [&app] { app.request_quit(); });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,5 +81,12 @@ int main(int argc, char** argv) {
     if (!load_script(opts.script, script)) return 2;
     vw::app::GameApp app(opts);
     if (!app.init(std::move(script))) return 2;
-    return app.run(vw::game::make_placeholder_scene);
+    create_services(app.tree(), opts);
+    start_play(app, opts);
+    bool start_run = opts.start_run || opts.autoplay;
+    return app.run([&opts, start_run]() -> std::unique_ptr<vw::Node> {
+        auto scene = vw::game::make_main_scene();
+        if (start_run) scene->start_run_when_ready(opts.difficulty);
+        return scene;
+    });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/script.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 struct Result {
@@ -80,11 +81,17 @@ TEST(Cli, BadScriptLinesAreRejectedWithTheirLineNumber) {
 }
 
 TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
-    std::string dir = testing::TempDir();
-    std::string base = "--headless --frames 1200 --seed 11 --start-run --autoplay --data-dir " +
-                       dir + "/cli_det_data ";
-    ASSERT_EQ(run_game(base + "--trace " + dir + "/det_a.jsonl").status, 0);
-    ASSERT_EQ(run_game(base + "--trace " + dir + "/det_b.jsonl").status, 0);
-    std::string a = slurp(dir + "/det_a.jsonl"), b = slurp(dir + "/det_b.jsonl");
+    // Each run starts from no saved files, as the first run on a new device would.
+    auto run_once = [](const std::string& trace_name) {
+        vw::test::TempDir data;
+        std::string trace = testing::TempDir() + "/" + trace_name;
+        EXPECT_EQ(run_game("--headless --frames 1200 --seed 11 --start-run --autoplay --data-dir " +
+                           data.path() + " --trace " + trace)
+                      .status,
+                  0);
+        return slurp(trace);
+    };
+    std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
+    EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
 }

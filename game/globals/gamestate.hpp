@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/math.hpp"
@@ -7,7 +8,7 @@
 #include "engine/core/signal.hpp"
 
 namespace vw {
-struct SceneAsset;
+class PackedScene;
 }
 
 namespace vw::game {
@@ -33,7 +34,7 @@ class GameState : public Node {
     static constexpr const char* HAT_SCENE = "Env/hat";
 
     // Setting up and continuing a run.
-    std::shared_ptr<const SceneAsset> HAT;
+    std::shared_ptr<PackedScene> HAT;
     bool is_retry = false;
     int64_t selected_difficulty = 1;
     double GS_orbit_limit_tau_mult = 1.25;
@@ -105,6 +106,12 @@ class GameState : public Node {
     int64_t calc_special_hat();
     void special_hat_effect(int64_t s_type);
     bool lose_life();
+
+    // End of a run: record the best score and save progress; leave for Home or Retry.
+    void check_data();
+    void end_game();
+    // Builds a fresh main scene (MAIN_SCENE); the play field registers it.
+    std::function<std::unique_ptr<Node>()> make_main_scene;
 
   private:
     void raise_score_changed(double old_score, bool tome);

@@ -1,0 +1,123 @@
+#include "game/env/bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/scene_tree.hpp"
+#include "game/env/main_scene.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/services.hpp"
+
+namespace vw::game {
+
+namespace {
+// A careful throw goes for the inner part of the outline.
+constexpr double CAREFUL_RADIUS = 0.45;
+
+double inner_radius(const Hat& hat) {
+    double r = std::numeric_limits<double>::max();
+    for (Vec2 v : hat.hat_area->polygon())
+        r = std::min(r, v.length());
+    return r == std::numeric_limits<double>::max() ? 0.0 : r * hat.scale().x;
+}
+} // namespace
+
+Bot::Bot(double skill, uint64_t seed, int64_t runs, std::function<void()> on_done)
+    : Node("autoplay"), skill_(skill), rng_(seed), runs_(runs), on_done_(std::move(on_done)) {}
+
+void Bot::process(double dt) {
+    auto* scene = dynamic_cast<MainScene*>(tree()->current_scene());
+    if (!scene) return;
+    if (watched_.get() != scene) {
+        watched_ = scene->handle<MainScene>();
+        holder_.reset();
+        scene->run_over.connect(this, [this] { on_run_over(); });
+    }
+    if (scene->run_state() == MainScene::RunState::Playing) play(*scene, dt);
+}
+
+void Bot::play(MainScene& scene, double dt) {
+    Spell* spell = scene.player.get();
+    Hat* holder = spell ? spell->target.get() : nullptr;
+    if (!holder) {
+        holder_.reset();
+        return;
+    }
+    if (holder_.get() != holder) {
+        holder_ = holder->handle<Hat>();
+        careful_ = rng_.randf() < skill_;
+        late_ = rng_.randf_range(0.0, HURRY_MAX_LATE);
+        tap_in_ = -1;
+        have_last_[0] = have_last_[1] = false;
+    }
+    if (holder->tween->is_active()) return; // it cannot be cast yet
+    if (tap_in_ >= 0) {
+        tap_in_ -= dt;
+        if (tap_in_ <= 0) tap();
+        return;
+    }
+    int slot = 0;
+    for (Node* n : tree()->group(GameState::HAT_GROUP)) {
+        auto* hat = static_cast<Hat*>(n);
+        if (hat == holder || hat->should_free || hat->tween->is_active() || slot > 1) continue;
+        Aim aim = aim_at(*spell, *hat);
+        double e = aim.error;
+        bool had = have_last_[slot];
+        // The error wraps at half a turn; its change from frame to frame does not.
+        double change = had ? std::remainder(e - last_error_[slot], TAU) : 0.0;
+        double next = e + change;
+        double step = std::abs(change);
+        last_error_[slot] = e;
+        have_last_[slot] = true;
+        ++slot;
+        // The frame nearest the middle of the window: the next one would be no better.
+        bool best =
+            had && std::abs(e) <= std::max(aim.window, step / 2) && std::abs(next) >= std::abs(e);
+        if (!best) continue;
+        if (careful_) {
+            tap();
+        } else {
+            tap_in_ = late_;
+            if (tap_in_ <= 0) tap();
+        }
+        return;
+    }
+}
+
+Bot::Aim Bot::aim_at(const Spell& spell, const Hat& hat) {
+    Vec2 from = spell.global_position();
+    Vec2 dir = spell.global_transform().x.normalized();
+    Vec2 centre = hat.hat_area->global_position();
+    // Where the drifting hat will be when the spell arrives.
+    double flight = (centre - from).length() / spell.spell_speed;
+    double a = hat.outer_orbit_angle;
+    Vec2 drift =
+        Vec2{-std::sin(a), std::cos(a)} * (hat.outer_orbit_rot_speed * hat.outer_orbit_radius);
+    Vec2 to = centre + drift * flight - from;
+    double dist = to.length();
+    if (dist <= 0.0) return {};
+    double error = std::atan2(dir.cross(to), dir.dot(to));
+    double window = std::atan(CAREFUL_RADIUS * inner_radius(hat) / dist);
+    return {error, window};
+}
+
+void Bot::tap() {
+    tap_in_ = -1;
+    tree()->push_input({InputEvent::Type::TouchDown, {640, 360}, false});
+}
+
+void Bot::on_run_over() {
+    ++runs_ended_;
+    if (runs_ > 0 && runs_ended_ >= runs_) {
+        if (on_done_) on_done_();
+        return;
+    }
+    // No end screen yet: retry at once, as its Retry button would.
+    tree()->wait_seconds(RETRY_PAUSE, this, [] {
+        GAMESTATE->is_retry = true;
+        GAMESTATE->end_game();
+    });
+}
+
+} // namespace vw::game

@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+
+#include "engine/anim/animation_player.hpp"
+#include "engine/anim/timer.hpp"
+#include "engine/draw/canvas_item.hpp"
+#include "engine/draw/particles.hpp"
+#include "engine/draw/sprite.hpp"
+
+namespace vw::game {
+
+// An effect that surrounds a hat from its spawn until the hat is captured or dismissed. It is a
+// child of the play field, not of the hat, so it stays where the hat was spawned.
+class HatFx : public Particles {
+  public:
+    explicit HatFx(std::string name);
+
+    // Ends with a closing burst; freed once the burst has played out.
+    virtual void explode_and_free() = 0;
+    // Ends without a burst.
+    virtual void die_out() = 0;
+
+  protected:
+    void ready() override;
+    Timer* timer_ = nullptr;
+};
+
+// Env/normal_hat_explosion_fx: one burst in the hat's palette colour when the hat is captured.
+class HatBurst : public HatFx {
+  public:
+    static constexpr double LIFETIME = 2.0;
+    HatBurst();
+    void explode_and_free() override;
+    void die_out() override;
+};
+
+// Env/heart_fx and Env/tome_fx: a glow while the hat waits, a burst of its own at the capture.
+class SpecialGlow : public HatFx {
+  public:
+    static constexpr double LIFETIME = 3.0;
+    enum class Kind { Heart, Tome };
+    explicit SpecialGlow(Kind kind);
+    void explode_and_free() override;
+    void die_out() override;
+
+  private:
+    void stop_glowing();
+    Particles* explosion_ = nullptr;
+    Particles* close_ = nullptr; // tome only
+};
+
+// Env/zap_fx: the streak from the hat the spell left to the hat that caught it, in the colour of
+// the combo tier. A picture at horizontal scale 1 is 409.6 units long.
+class ZapFx : public Node2D {
+  public:
+    static constexpr double LENGTH = 409.6;
+    ZapFx();
+    double scale_factor_x = 1.0;
+
+  protected:
+    void ready() override;
+
+  private:
+    void set_fx_colors();
+    Sprite* zap_sprite_[2] = {};
+    AnimationPlayer* anim_ = nullptr;
+};
+
+// The hat-effect scenes by kind: -1 the burst, 0 the heart glow, 1 the tome glow.
+std::unique_ptr<HatFx> make_hat_fx(int special);
+
+} // namespace vw::game

@@ -1,0 +1,192 @@
+#include "game/env/env_art.hpp"
+
+#include "engine/io/resource_cache.hpp"
+#include "game/env/hat.hpp"
+#include "game/env/spell.hpp"
+#include "game/globals/hats.hpp"
+
+namespace vw::game::env_art {
+
+namespace {
+// Pictures built into a hat besides the hat and wand textures: its effects.
+constexpr const char* HAT_FX_PICTURES[] = {"Art/Fx/star.png", "Art/Fx/particle_heart.png",
+                                           "Art/Fx/particle_page.png", "Art/Fx/glow.png"};
+constexpr const char* MAIN_PICTURES[] = {"Art/Fx/spell.png",
+                                         "Art/Fx/spark.png",
+                                         "Art/Fx/void.png",
+                                         "Art/Fx/zap_0.png",
+                                         "Art/Fx/zap_1.png",
+                                         "Art/Wizards/vortel_loop.png",
+                                         "Art/Wizards/retarget_spell.png",
+                                         "Art/Wizards/retarget_spell_loop.png",
+                                         "Art/Wizards/lost_upset.png"};
+
+constexpr int WIZARD_FRAMES = 25;
+
+// Alpha of a tint, keeping its colour: the fades of every named animation.
+std::function<void(double)> fade(CanvasItem& item) {
+    return [&item](double a) {
+        Color c = item.modulate();
+        c.a = static_cast<float>(a);
+        item.set_modulate(c);
+    };
+}
+} // namespace
+
+std::vector<std::string> hat_scene_files() {
+    std::vector<std::string> files;
+    for (const NamedAsset& a : Hats::HAT_TEXTURES)
+        files.emplace_back(a.path);
+    for (const WandType& w : Hats::WAND_TYPES)
+        files.emplace_back(w.texture);
+    files.insert(files.end(), std::begin(HAT_FX_PICTURES), std::end(HAT_FX_PICTURES));
+    return files;
+}
+
+std::vector<std::string> main_scene_files() {
+    return {std::begin(MAIN_PICTURES), std::end(MAIN_PICTURES)};
+}
+
+Texture texture(std::string_view path) {
+    std::string key(path);
+    if (Texture t = resource_cache().texture(key)) return t;
+    Texture t = load_texture_file(key);
+    resource_cache().put(key, t ? t : white_texture());
+    return resource_cache().texture(key);
+}
+
+void hat(Hat& h) {
+    h.hat_sprite->set_z_index(Z_HAT);
+    h.wand_sprite->set_z_index(Z_HAT);
+    h.points_gained_lbl->set_font_size(FONT_HEADING);
+    h.points_gained_lbl->set_shadow(true);
+    h.points_gained_lbl->set_z_index(Z_LABEL);
+    Sprite* picture = h.hat_sprite;
+    h.anim->add_animation("idle_float", 2.4, true)
+        .track<Vec2>([picture](Vec2 o) { picture->set_offset(o); },
+                     {{0.0, {0, 0}}, {1.2, {0, -7}}, {2.4, {0, 0}}});
+    Sprite* wand = h.wand_sprite;
+    h.wand_anim->add_animation("wand_b_fx", 0.35)
+        .track<Color>([wand](Color c) { wand->set_self_modulate(c); },
+                      {{0.0, {1, 1, 1, 0}}, {0.12, {1, 1, 1, 1}}, {0.35, {1, 1, 1, 1}}});
+    Label* lbl = h.points_gained_lbl;
+    h.points_anim->add_animation("points_anim", 1.1)
+        .track<double>(fade(*lbl), {{0.0, 0.0}, {0.12, 1.0}, {0.7, 1.0}, {1.1, 0.0}})
+        .call(1.1, [lbl] { lbl->hide(); });
+}
+
+void spell(Spell& s) {
+    static const Vec2 outline[] = {{14, 0},  {10, 10},   {0, 14},  {-10, 10},
+                                   {-14, 0}, {-10, -10}, {0, -14}, {10, -10}};
+    s.set_polygon(outline, std::size(outline));
+    s.sprite->set_texture(texture("Art/Fx/spell.png"));
+    s.sprite->set_offset({-48, 0}); // the comet's head at the spell's point
+    s.sprite->use_material();
+    s.sprite->set_z_index(Z_SPELL);
+    s.vis_notif->set_rect({-20, -20}, {40, 40});
+    Particles& fx = *s.magic_fx;
+    fx.set_texture(texture("Art/Fx/spark.png"));
+    fx.set_amount(48);
+    fx.set_lifetime(0.55);
+    fx.set_additive(true);
+    fx.set_local_coords(false);
+    fx.set_emission_sphere_radius(10);
+    fx.set_spread(180);
+    fx.set_initial_velocity(40, 0.6);
+    fx.set_gravity({0, 0});
+    fx.set_scale_amount(1.1, 0.4);
+    fx.set_scale_curve(1.0, 0.0);
+    fx.set_z_index(Z_SPELL);
+    Sprite* picture = s.sprite;
+    s.anim->add_animation("proj", 0.3)
+        .track<Vec2>([picture](Vec2 sc) { picture->set_scale(sc); },
+                     {{0.0, {0.5, 0.8}}, {0.15, {1.15, 1.0}}, {0.3, {1, 1}}});
+}
+
+void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Label& lost_msg_lbl,
+            AnimationPlayer& lost_msg_anim) {
+    figure.set_texture(texture("Art/Wizards/vortel_loop.png"));
+    figure.set_hframes(WIZARD_FRAMES);
+    figure.set_z_index(Z_WIZARD);
+    fx_void.set_texture(texture("Art/Fx/void.png"));
+    fx_void.set_z_index(Z_FX);
+    fx_void_anim.add_animation("fx_void", 1.2)
+        .call(0.0, [&fx_void] { fx_void.show(); })
+        .track<double>(fade(fx_void), {{0.0, 0.0}, {0.2, 1.0}, {0.7, 0.8}, {1.2, 0.0}})
+        .track<double>([&fx_void](double r) { fx_void.set_rotation(r); }, {{0.0, 0.0}, {1.2, -3.0}})
+        .call(1.2, [&fx_void] { fx_void.hide(); });
+    lost_msg_lbl.set_font_size(FONT_HEADING);
+    lost_msg_lbl.set_shadow(true);
+    lost_msg_lbl.set_align(Align::Center);
+    lost_msg_lbl.set_size({640, 60});
+    lost_msg_lbl.set_position({-320, -190});
+    lost_msg_lbl.set_z_index(Z_LABEL);
+    lost_msg_anim.add_animation("show_lost_msg", 0.6)
+        .track<Color>([&lost_msg_lbl](Color c) { lost_msg_lbl.set_self_modulate(c); },
+                      {{0.0, {1, 1, 1, 0}}, {0.6, {1, 1, 1, 1}}});
+}
+
+void burst(Particles& p) {
+    p.set_texture(texture("Art/Fx/star.png"));
+    p.set_amount(26);
+    p.set_lifetime(0.9);
+    p.set_explosiveness(1.0);
+    p.set_additive(true);
+    p.set_spread(180);
+    p.set_initial_velocity(330, 0.5);
+    p.set_damping(300);
+    p.set_gravity({0, 0});
+    p.set_scale_amount(0.8, 0.5);
+    p.set_scale_curve(1.0, 0.0);
+    p.set_z_index(Z_FX);
+}
+
+void glow(Particles& p, bool heart) {
+    p.set_texture(texture(heart ? "Art/Fx/particle_heart.png" : "Art/Fx/particle_page.png"));
+    p.set_amount(14);
+    p.set_lifetime(1.6);
+    p.set_emission_sphere_radius(70);
+    p.set_spread(180);
+    p.set_initial_velocity(18, 0.5);
+    p.set_gravity({0, -40});
+    p.set_scale_amount(1.1, 0.4);
+    p.set_scale_curve(0.6, 0.0);
+    p.set_color(Color::from_hex(heart ? "ff5c8a" : "ffd36b"));
+    p.set_z_index(Z_FX);
+}
+
+void glow_explosion(Particles& p, bool heart) {
+    burst(p);
+    p.set_texture(texture(heart ? "Art/Fx/particle_heart.png" : "Art/Fx/particle_page.png"));
+    p.set_amount(32);
+    p.set_color(Color::from_hex(heart ? "ff7aa0" : "ffe08a"));
+}
+
+void tome_close(Particles& p) {
+    p.set_texture(texture("Art/Fx/glow.png"));
+    p.set_amount(4);
+    p.set_lifetime(1.4);
+    p.set_additive(true);
+    p.set_emission_sphere_radius(20);
+    p.set_gravity({0, 0});
+    p.set_scale_amount(1.0, 0.3);
+    p.set_scale_curve(0.5, 1.0);
+    p.set_color_ramp({1.0f, 0.85f, 0.45f, 0.35f}, {1.0f, 0.85f, 0.45f, 0.0f});
+    p.set_z_index(Z_FX);
+}
+
+void zap_sprite(Sprite& s, int which) {
+    s.set_texture(texture(which == 0 ? "Art/Fx/zap_0.png" : "Art/Fx/zap_1.png"));
+    s.set_centered(false);
+    s.set_offset({0, -32}); // left end of the middle row at the origin
+    s.set_z_index(Z_FX);
+}
+
+void zap_animations(AnimationPlayer& anim, Sprite* zap_0, Sprite* zap_1) {
+    Sprite* pictures[] = {zap_0, zap_1};
+    for (int i = 0; i < 2; ++i)
+        anim.add_animation(i == 0 ? "zap_0" : "zap_1", 0.45)
+            .track<double>(fade(*pictures[i]), {{0.0, 1.0}, {0.18, 1.0}, {0.45, 0.0}});
+}
+
+} // namespace vw::game::env_art

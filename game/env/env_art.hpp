@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animation_player.hpp"
+#include "engine/draw/particles.hpp"
+#include "engine/draw/sprite.hpp"
+#include "engine/draw/texture.hpp"
+#include "engine/ui/label.hpp"
+
+namespace vw::game {
+class Hat;
+class Spell;
+class MainScene;
+} // namespace vw::game
+
+// The authored look of the play-field scenes: pictures, particle settings, named animations and
+// draw order. The logic files say what happens; this says how it looks.
+namespace vw::game::env_art {
+
+// Draw order in the play field.
+constexpr int Z_HAT = 0;
+constexpr int Z_FX = 1;
+constexpr int Z_WIZARD = 2;
+constexpr int Z_SPELL = 3;
+constexpr int Z_LABEL = 4;
+
+// The pictures each scene asset needs, decoded before the scene is first built.
+std::vector<std::string> hat_scene_files();
+std::vector<std::string> main_scene_files();
+// A picture by asset path, from the resource cache; one the loader has not handed over is
+// decoded here, once. White for a path that cannot be read.
+Texture texture(std::string_view path);
+
+void hat(Hat& hat);
+void spell(Spell& spell);
+void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Label& lost_msg_lbl,
+            AnimationPlayer& lost_msg_anim);
+void burst(Particles& p);
+void glow(Particles& p, bool heart);
+void glow_explosion(Particles& p, bool heart);
+void tome_close(Particles& p);
+void zap_sprite(Sprite& s, int which);
+void zap_animations(AnimationPlayer& anim, Sprite* zap_0, Sprite* zap_1);
+
+} // namespace vw::game::env_art

@@ -1,0 +1,295 @@
+#include "game/env/main_scene.hpp"
+
+#include <algorithm>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/io/staged_loader.hpp"
+#include "game/env/effects.hpp"
+#include "game/env/env_art.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/popups.hpp"
+#include "game/globals/services.hpp"
+#include "game/globals/settings.hpp"
+
+namespace vw::game {
+
+namespace {
+constexpr double CAST_TRAUMA = 0.4;
+constexpr double HIT_TRAUMA = 0.75;
+constexpr int RETRY_WAIT_FRAMES = 3;
+constexpr const char* FIRST_TIME_TIP = "Tap to cast a spell, don't miss the hat!";
+} // namespace
+
+MainScene::MainScene() : Node2D("main") {
+    camera = make_child<Camera2D>("camera");
+    wiz_start_position = make_child<Node2D>("wiz_start_position");
+    wiz_start_position->set_position(START_MARKER);
+}
+
+std::unique_ptr<MainScene> make_main_scene() {
+    return std::make_unique<MainScene>();
+}
+
+void register_env_scenes() {
+    register_scene_asset(GameState::MAIN_SCENE,
+                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
+    register_scene_asset(GameState::HAT_SCENE,
+                         {env_art::hat_scene_files(), [] { return std::make_unique<Hat>(); }});
+}
+
+void MainScene::ready() {
+    add_to_group(GameState::MAIN_GROUP);
+    done_loading_new_game.connect(this, [] { BG_LOAD->hide(); });
+    gameplay_rng().randomize();
+    camera->set_offset(
+        {Settings::MAIN_RES.x / 2.0 - wiz_start_position->position().x, camera->offset().y});
+    camera->set_rotating(true);
+    camera->make_current();
+    tree()->call_deferred([tree = tree()] {
+        trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
+    });
+    if (GAMESTATE->is_retry) {
+        BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
+            tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
+                GAMESTATE->is_retry = false;
+                new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+            });
+        });
+        return;
+    }
+    AUDIO->play_music("main_menu");
+    if (start_difficulty_) new_game_pressed(0, *start_difficulty_);
+}
+
+void MainScene::new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry) {
+    if (run_state_ != RunState::Title) return;
+    run_state_ = RunState::Loading;
+    GAMESTATE->set_difficulty(difficulty);
+    GAMESTATE->reset_stats(from_level);
+    if (is_retry) return build_run();
+    AUDIO->play_fx("button");
+    load_hat_scene();
+}
+
+// The run waits for the hat scene; a failed load has shown its popup and goes back to the title.
+void MainScene::load_hat_scene() {
+    BG_LOAD->hat_scene_loaded.connect_oneshot(
+        this, [](std::shared_ptr<PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
+    BG_LOAD->done_bg_loading.connect_oneshot(this, [this] { build_run(); });
+    BG_LOAD->load_failed.connect_oneshot(this, [] {
+        GAMESTATE->is_retry = false;
+        GAMESTATE->end_game();
+    });
+    BG_LOAD->load_node(GameState::HAT_SCENE, LOAD_TYPE::HAT_DIMENSION);
+}
+
+void MainScene::build_run() {
+    if (!GAMESTATE->HAT) return;
+    run_state_ = RunState::Building;
+    set_up_play_field();
+    AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
+    if (SETTINGS->first_time_tip) {
+        s_notif(*GAMESTATE, FIRST_TIME_TIP, 1);
+        SETTINGS->first_time_tip = false;
+        SETTINGS->save_settings();
+    }
+    run_state_ = RunState::Playing;
+    done_loading_new_game.emit();
+}
+
+void MainScene::set_up_play_field() {
+    Vec2 start = wiz_start_position->position();
+    move_camera(start);
+    auto* wiz = add_child(std::make_unique<Wizard>());
+    wiz->set_position(start);
+    wiz->ready_to_redirect_spell.connect(this, [this] { life_lost_retarget(); });
+    wiz->ready_for_end_game_screen.connect(this, [this] { no_more_lives_lost(); });
+    wizard = wiz->handle<Wizard>();
+    auto* spell = add_child(std::make_unique<Spell>());
+    spell->set_position(start);
+    spell->spell_hit.connect(this, [this](Hat* hat) { on_spell_hit(hat); });
+    spell->spell_failed_event.connect(this, [this] { on_spell_failed(); });
+    spell->spell_cast.connect(this, [this] { on_spell_cast(); });
+    player = spell->handle<Spell>();
+    wiz->spell_teleport_ref = player;
+    spawn_hat(start, true, -1);
+}
+
+void MainScene::move_camera(Vec2 to) {
+    if (camera->position() == to) return;
+    camera->set_position(to);
+    trace("camera").num("x", to.x).num("y", to.y);
+}
+
+Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, int special, bool is_bot) {
+    std::unique_ptr<Node> node = GAMESTATE->HAT->instance();
+    std::unique_ptr<Hat> made(static_cast<Hat*>(node.release()));
+    made->id = next_hat_id_++;
+    (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
+    Hat* hat = add_child(std::move(made));
+    hat->init_hat(at, special, facing_opposite);
+    trace_spawn(*hat, is_bot);
+    return hat;
+}
+
+void MainScene::trace_spawn(const Hat& hat, bool is_bot) const {
+    TraceLine line("hat_spawned");
+    if (!line) return;
+    line.integer("id", hat.id)
+        .integer("key", hat.key)
+        .integer("special", hat.special)
+        .integer("wand", hat.wand)
+        .num("x", hat.position().x)
+        .num("y", hat.position().y)
+        .boolean("facing_opposite", hat.facing_opposite)
+        .boolean("is_bot", is_bot)
+        .num("rotation_speed", hat.rotation_speed)
+        .num("drift_radius", hat.outer_orbit_radius)
+        .num("drift_phase", hat.outer_orbit_angle)
+        .num("drift_speed", hat.outer_orbit_rot_speed);
+    if (hat.tinted)
+        line.color("tint", hat.tint);
+    else
+        line.null("tint");
+    line.num("points", hat.points_worth).num("multiplier", GAMESTATE->score_multiplier);
+}
+
+void MainScene::prepare_hat_spawns() {
+    Spell* spell = player.get();
+    Hat* holder = spell ? spell->target.get() : nullptr;
+    if (!holder) return;
+    int special = static_cast<int>(GAMESTATE->calc_special_hat());
+    Vec2 p = holder->position();
+    Rng& rng = gameplay_rng();
+    if (special == -1) {
+        double y = rng.randf_range(-205.0, 205.0);
+        double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
+        spawn_hat(p + Vec2{x, y}, false, -1);
+        return;
+    }
+    double y = rng.randf_range(-230.0, -170.0);
+    double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
+    bool special_on_top = rng.coin_flip();
+    spawn_hat(p + Vec2{x, y}, false, special_on_top ? special : -1);
+    spawn_hat(p + Vec2{x, -y}, false, special_on_top ? -1 : special, true);
+}
+
+void MainScene::on_spell_hit(Hat* hat) {
+    Vec2 centre = hat->hat_area->global_position();
+    move_camera(centre);
+    if (Wizard* wiz = wizard.get()) {
+        wiz->set_position(centre);
+        wiz->appear_fast();
+    }
+    hat->capture(player.get());
+    clean_up_pair(hat);
+    GAMESTATE->add_score(hat->points_worth);
+    if (!hat->facing_opposite) {
+        draw_zap(*hat);
+        decay_rate = decay_rate_min * (1.0 + GAMESTATE->calc_rotation_speed() * 0.125);
+        add_trauma(HIT_TRAUMA);
+        static const char* hits[] = {"spell_hit0", "spell_hit1", "spell_hit2"};
+        AUDIO->play_fx(hits[gameplay_rng().pick(3)]);
+    }
+    tree()->call_deferred([h = handle<MainScene>()] {
+        if (MainScene* self = h.get()) self->prepare_hat_spawns();
+    });
+}
+
+// Capturing either hat of a pair dismisses the other.
+void MainScene::clean_up_pair(Hat* captured) {
+    Hat* top = double_spawn_hat_top.get();
+    Hat* bot = double_spawn_hat_bot.get();
+    Hat* other = captured == top ? bot : captured == bot ? top : nullptr;
+    if (!other) return;
+    if (HatFx* fx = other->special_fx.get()) fx->die_out();
+    other->implode();
+    double_spawn_hat_top.reset();
+    double_spawn_hat_bot.reset();
+}
+
+void MainScene::draw_zap(const Hat& hat) {
+    const Spell* spell = player.get();
+    auto zap = std::make_unique<ZapFx>();
+    Vec2 from = spell->previous_target_pos;
+    zap->scale_factor_x = (hat.position() - from).length() / ZapFx::LENGTH;
+    zap->set_position(from);
+    ZapFx* z = add_child(std::move(zap));
+    z->set_rotation((hat.hat_area->global_position() - from).angle());
+}
+
+void MainScene::on_spell_cast() {
+    add_trauma(CAST_TRAUMA);
+    if (Wizard* wiz = wizard.get()) wiz->disappear_anim();
+}
+
+void MainScene::on_spell_failed() {
+    if (GAMESTATE->lose_life()) {
+        run_state_ = RunState::Lamenting;
+        if (Wizard* wiz = wizard.get()) wiz->appear_lost();
+        return;
+    }
+    GAMESTATE->bonus_reset(true);
+    if (Wizard* wiz = wizard.get()) wiz->appear_to_retarget();
+}
+
+void MainScene::life_lost_retarget() {
+    Spell* spell = player.get();
+    if (!spell) return;
+    spell->set_retargeting(true);
+    const Area2D* left = spell->previous_target_area.get();
+    Hat* chosen = nullptr;
+    for (Node* n : tree()->group(GameState::HAT_GROUP)) {
+        auto* hat = static_cast<Hat*>(n);
+        if (hat->is_queued_for_deletion() || hat->should_free) continue;
+        if (left && hat->hat_area == left) continue;
+        chosen = hat;
+        break;
+    }
+    if (chosen)
+        spell->velocity =
+            (chosen->position() - spell->global_position()).normalized() * spell->spell_speed;
+    TraceLine line("redirect");
+    if (chosen)
+        line.integer("target", chosen->id);
+    else
+        line.null("target");
+    line.num("vx", spell->velocity.x).num("vy", spell->velocity.y);
+}
+
+void MainScene::add_trauma(double amount) {
+    if (!SETTINGS->s_enable_screenshake) return;
+    trauma = std::min(trauma + amount, 1.0);
+}
+
+void MainScene::decay_trauma(double elapsed) {
+    trauma = std::max(trauma - decay_rate * elapsed, 0.0);
+}
+
+void MainScene::apply_shake() {
+    camera->set_rotation_degrees(max_angle * trauma * trauma * visual_rng().randf_range(-1.0, 1.0));
+}
+
+void MainScene::process(double dt) {
+    if (trauma <= 0.0) return;
+    decay_trauma(dt);
+    apply_shake();
+}
+
+void MainScene::no_more_lives_lost() {
+    if (Spell* spell = player.get()) spell->spell_failed();
+    GAMESTATE->check_data();
+    trace("run_end")
+        .num("score", GAMESTATE->score)
+        .num("highscore", GAMESTATE->highscore)
+        .integer("level", GAMESTATE->level)
+        .integer("difficulty", GAMESTATE->selected_difficulty);
+    run_state_ = RunState::RunOver;
+    run_over.emit();
+}
+
+} // namespace vw::game

@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "engine/draw/camera2d.hpp"
+#include "game/env/hat.hpp"
+#include "game/env/spell.hpp"
+#include "game/env/wizard.hpp"
+
+namespace vw::game {
+
+// Env/main: the play field. During a run it is the parent of every hat, effect, streak, the
+// wizard and the spell; it turns one tap into one hop and carries the run from its start to its
+// end.
+class MainScene : public Node2D {
+  public:
+    // Where the run stands, for whoever drives the game from outside (the bot, tests).
+    enum class RunState { Title, Loading, Building, Playing, Lamenting, RunOver };
+
+    MainScene();
+
+    // Run lifecycle.
+    void new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry = false);
+    void no_more_lives_lost();
+    RunState run_state() const { return run_state_; }
+    // Presses the play button of `difficulty` once the scene stands (--start-run, the bot).
+    void start_run_when_ready(int64_t difficulty) { start_difficulty_ = difficulty; }
+
+    // The hat-hop loop.
+    Hat* spawn_hat(Vec2 position, bool facing_opposite, int special, bool is_bot = false);
+    void prepare_hat_spawns();
+    void on_spell_hit(Hat* hat);
+    void on_spell_cast();
+    void on_spell_failed();
+    void life_lost_retarget();
+    void add_trauma(double amount);
+    void decay_trauma(double elapsed);
+    void apply_shake();
+
+    Camera2D* camera = nullptr;
+    Node2D* wiz_start_position = nullptr;
+
+    Handle<Wizard> wizard;
+    Handle<Spell> player;
+    Handle<Hat> double_spawn_hat_top;
+    Handle<Hat> double_spawn_hat_bot;
+    double min_dist_x_between_hats = 550.0;
+    double max_dist_x_between_hats = 900.0;
+    double decay_rate_min = 0.95;
+    double decay_rate = 0.95;
+    double max_angle = 4.0;
+    double trauma = 0.0;
+
+    Signal<> done_loading_new_game;
+    // Raised once the end of a run has been recorded (the end screen would show now).
+    Signal<> run_over;
+
+    static constexpr Vec2 START_MARKER{240.0, 360.0};
+
+  protected:
+    void ready() override;
+    void process(double dt) override;
+
+  private:
+    void load_hat_scene();
+    void build_run();
+    void set_up_play_field();
+    void move_camera(Vec2 to);
+    void trace_spawn(const Hat& hat, bool is_bot) const;
+    void clean_up_pair(Hat* captured);
+    void draw_zap(const Hat& hat);
+
+    RunState run_state_ = RunState::Title;
+    int next_hat_id_ = 1;
+    std::optional<int64_t> start_difficulty_;
+};
+
+// Builds a main scene, as Home and the start of the process do.
+std::unique_ptr<MainScene> make_main_scene();
+// Registers the scene assets Env/main and Env/hat for the loader.
+void register_env_scenes();
+
+} // namespace vw::game

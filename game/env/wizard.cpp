@@ -1,0 +1,268 @@
+#include "game/env/wizard.hpp"
+
+#include <cmath>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/trace.hpp"
+#include "game/env/env_art.hpp"
+#include "game/env/spell.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/services.hpp"
+
+namespace vw::game {
+
+namespace {
+constexpr const char* RETARGET_SPELL_TEXT = "Art/Wizards/retarget_spell.png";
+constexpr const char* RETARGET_SPELL_LOOP_TEXT = "Art/Wizards/retarget_spell_loop.png";
+constexpr const char* VORTEL_LOOP_TEXT = "Art/Wizards/vortel_loop.png";
+constexpr const char* LOST_UPSET_TEXT = "Art/Wizards/lost_upset.png";
+
+// A spin angle in degrees, drawn anew for every spin-in and spin-out.
+double spin_angle() {
+    Rng& rng = visual_rng();
+    return rng.coin_flip() ? rng.randf_range(-1080.0, -620.0) : rng.randf_range(620.0, 1080.0);
+}
+} // namespace
+
+const std::array<const char*, 11> Wizard::possible_lost_msgs = {
+    "How could I miss..?",    "It's... not possible...",        "Nooooooo...",
+    "How could this happen?", "Is such a thing even possible?", "Am I getting old?",
+    "Have I lost my touch?",  "I can't believe it...",          "But... I never miss!?",
+    "What have I done?",      "Merlin's beard... I missed!",
+};
+
+const char* Wizard::anim_name(int anim) {
+    static const char* names[] = {
+        "NONE",       "APPEAR_TO_RETARGET",  "APPEAR_LOST", "DISAPPEAR",       "FAST_APPEAR",
+        "CAST_SPELL", "RETARGET_SPELL_LOOP", "LOST_UPSET",  "LOST_USPET_LOOP", "VORTEL_LOOP"};
+    return anim >= 0 && anim <= VORTEL_LOOP ? names[anim] : "?";
+}
+
+Wizard::Wizard() : Node2D("wizard") {
+    fx_void_ = make_child<Sprite>("fx_void");
+    fx_void_anim_ = make_child<AnimationPlayer>("fx_void_anim");
+    sprite_parent_ = make_child<Node2D>("sprite_parent");
+    sprite_ = sprite_parent_->make_child<Sprite>("sprite");
+    lost_msg_lbl_ = make_child<Label>("lost_msg_lbl");
+    lost_msg_anim_ = make_child<AnimationPlayer>("lost_msg_anim");
+    delay_end_timer_ = make_child<Timer>("delay_end_timer", DELAY_END, true);
+    env_art::wizard(*sprite_, *fx_void_, *fx_void_anim_, *lost_msg_lbl_, *lost_msg_anim_);
+    auto tween = [this](const char* name) { return make_child<Tween>(name); };
+    t_fast_appear_ = tween("t_fast_appear");
+    t_appear_to_retarget_ = tween("t_appear_to_retarget");
+    t_appear_lost_ = tween("t_appear_lost");
+    t_disappear_ = tween("t_disappear");
+    t_cast_spell_ = tween("t_cast_spell");
+    t_lost_upset_ = tween("t_lost_upset");
+    t_retarget_spell_loop_ = tween("t_retarget_spell_loop");
+    t_lost_upset_loop_ = tween("t_lost_upset_loop");
+    t_vortel_loop_ = tween("t_vortel_loop");
+    for (Tween* t : {t_retarget_spell_loop_, t_lost_upset_loop_, t_vortel_loop_})
+        t->set_repeat(true);
+}
+
+void Wizard::ready() {
+    fx_void_->hide();
+    lost_msg_lbl_->hide();
+    hide();
+    t_fast_appear_->tween_all_completed.connect(this, [this] { t_fast_appear_completed(); });
+    t_appear_to_retarget_->tween_all_completed.connect(
+        this, [this] { t_appear_to_retarget_completed(); });
+    t_appear_lost_->tween_all_completed.connect(this, [this] { t_appear_lost_completed(); });
+    t_disappear_->tween_all_completed.connect(this, [this] { t_disappear_completed(); });
+    t_cast_spell_->tween_all_completed.connect(this, [this] { t_cast_spell_completed(); });
+    t_lost_upset_->tween_all_completed.connect(this, [this] { t_lost_upset_completed(); });
+    delay_end_timer_->timeout.connect(this, [this] { on_delay_end_timer_timeout(); });
+}
+
+void Wizard::set_state(int anim) {
+    current_anim = anim;
+    trace("wizard").str("anim", anim_name(anim));
+}
+
+void Wizard::stop_looping_tweens(const Tween* keep) {
+    for (Tween* t : {t_retarget_spell_loop_, t_lost_upset_loop_, t_vortel_loop_})
+        if (t != keep) t->remove_all();
+}
+
+void Wizard::set_figure(const char* texture) {
+    sprite_->set_texture(env_art::texture(texture));
+    sprite_->set_frame(0);
+}
+
+void Wizard::spin_in(Tween* t) {
+    t->interpolate_vec2("scale", {0, 0}, {1, 1}, appear_length, Trans::Linear, Ease::InOut,
+                        [this](Vec2 s) { sprite_parent_->set_scale(s); });
+    t->interpolate_value("rotation", spin_angle(), 0.0, appear_length, Trans::Linear, Ease::InOut,
+                         [this](double d) { sprite_parent_->set_rotation_degrees(d); });
+}
+
+void Wizard::spin_out(Tween* t) {
+    t->interpolate_vec2("scale", {1, 1}, {0, 0}, appear_length, Trans::Linear, Ease::InOut,
+                        [this](Vec2 s) { sprite_parent_->set_scale(s); });
+    t->interpolate_value("rotation", 0.0, spin_angle(), appear_length, Trans::Linear, Ease::InOut,
+                         [this](double d) { sprite_parent_->set_rotation_degrees(d); });
+}
+
+void Wizard::frame_anim(Tween* t, double from, double to, double length) {
+    t->interpolate_value("frame", from, to, length, Trans::Linear, Ease::InOut,
+                         [this](double f) { sprite_->set_frame(static_cast<int>(std::floor(f))); });
+}
+
+void Wizard::void_effect() {
+    Rng& rng = visual_rng();
+    double s = rng.randf_range(0.8, 1.0);
+    fx_void_->set_scale({s, s});
+    fx_void_->set_rotation_degrees(rng.randf_range(0.0, 720.0));
+    fx_void_anim_->play("fx_void");
+    AUDIO->play_fx("retarget_swoosh");
+}
+
+void Wizard::appear_fast() {
+    t_fast_appear_->remove_all();
+    set_state(FAST_APPEAR);
+    stop_looping_tweens();
+    set_figure(VORTEL_LOOP_TEXT);
+    t_fast_appear_->interpolate_vec2("scale", {0, 0}, {1, 1}, fast_appear_length, Trans::Linear,
+                                     Ease::InOut, [this](Vec2 s) { sprite_parent_->set_scale(s); });
+    t_fast_appear_->start();
+    show();
+}
+
+void Wizard::appear_to_retarget() {
+    t_appear_to_retarget_->remove_all();
+    set_state(APPEAR_TO_RETARGET);
+    lost_msg_lbl_->hide();
+    stop_looping_tweens();
+    set_figure(RETARGET_SPELL_TEXT);
+    void_effect();
+    spin_in(t_appear_to_retarget_);
+    t_appear_to_retarget_->start();
+    show();
+}
+
+void Wizard::appear_lost() {
+    t_appear_lost_->remove_all();
+    set_state(APPEAR_LOST);
+    stop_looping_tweens();
+    set_figure(LOST_UPSET_TEXT);
+    void_effect();
+    spin_in(t_appear_lost_);
+    t_appear_lost_->start();
+    show();
+}
+
+void Wizard::disappear_anim() {
+    t_disappear_->remove_all();
+    set_state(DISAPPEAR);
+    stop_looping_tweens();
+    spin_out(t_disappear_);
+    t_disappear_->start();
+}
+
+void Wizard::retarget_spell_anim() {
+    t_cast_spell_->remove_all();
+    set_state(CAST_SPELL);
+    stop_looping_tweens();
+    frame_anim(t_cast_spell_, 0, 24, retarget_spell_length);
+    t_cast_spell_->start();
+    show();
+}
+
+void Wizard::retarget_spell_loop_anim() {
+    t_retarget_spell_loop_->remove_all();
+    set_state(RETARGET_SPELL_LOOP);
+    stop_looping_tweens(t_retarget_spell_loop_);
+    set_figure(RETARGET_SPELL_LOOP_TEXT);
+    frame_anim(t_retarget_spell_loop_, 0, 24, retarget_spell_loop_length);
+    t_retarget_spell_loop_->start();
+    show();
+}
+
+void Wizard::lost_upset_anim() {
+    t_lost_upset_->remove_all();
+    set_state(LOST_UPSET);
+    stop_looping_tweens();
+    frame_anim(t_lost_upset_, 0, 24, lost_upset_length);
+    t_lost_upset_->start();
+    show();
+}
+
+void Wizard::lost_upset_loop_anim() {
+    t_lost_upset_loop_->remove_all();
+    set_state(LOST_USPET_LOOP);
+    stop_looping_tweens(t_lost_upset_loop_);
+    set_figure(LOST_UPSET_TEXT);
+    frame_anim(t_lost_upset_loop_, 14, 24, lost_upset_loop_length);
+    t_lost_upset_loop_->start();
+    show();
+}
+
+void Wizard::vortel_loop_anim() {
+    t_vortel_loop_->remove_all();
+    set_state(VORTEL_LOOP);
+    stop_looping_tweens(t_vortel_loop_);
+    frame_anim(t_vortel_loop_, 0, 24, vortel_loop_length);
+    t_vortel_loop_->start();
+    show();
+}
+
+void Wizard::set_lost_message_lbl() {
+    AUDIO->play_fx("nooo");
+    lost_msg_lbl_->set_text(possible_lost_msgs[visual_rng().pick(possible_lost_msgs.size())]);
+    lost_msg_lbl_->set_self_modulate({1, 1, 1, 0});
+    lost_msg_anim_->play("show_lost_msg");
+    lost_msg_lbl_->show();
+}
+
+void Wizard::t_fast_appear_completed() {
+    if (current_anim == FAST_APPEAR) vortel_loop_anim();
+}
+
+void Wizard::t_appear_to_retarget_completed() {
+    if (current_anim == APPEAR_TO_RETARGET) retarget_spell_anim();
+}
+
+void Wizard::t_appear_lost_completed() {
+    if (current_anim != APPEAR_LOST) return;
+    lost_upset_anim();
+    set_lost_message_lbl();
+}
+
+void Wizard::t_disappear_completed() {
+    if (current_anim == DISAPPEAR) hide();
+}
+
+void Wizard::t_cast_spell_completed() {
+    if (current_anim != CAST_SPELL) return;
+    ready_to_redirect_spell.emit();
+    retarget_spell_loop_anim();
+}
+
+void Wizard::t_lost_upset_completed() {
+    if (current_anim != LOST_UPSET) return;
+    delay_end_timer_->start();
+    lost_upset_loop_anim();
+}
+
+void Wizard::on_delay_end_timer_timeout() {
+    ready_for_end_game_screen.emit();
+}
+
+void Wizard::process(double) {
+    Spell* spell = spell_teleport_ref.get();
+    if (!spell || current_anim <= DISAPPEAR) return;
+    Vec2 to = spell->global_position() - sprite_->global_position();
+    if (to.length_squared() <= 0.0) return;
+    sprite_->set_rotation(to.angle() - sprite_parent_->global_rotation());
+    // Mirrored across its forward axis when that points left, so the figure stays upright.
+    sprite_->set_flip_v(to.x < 0.0);
+}
+
+void Wizard::describe(TraceLine& line) const {
+    Node2D::describe(line);
+    line.str("anim", anim_name(current_anim));
+    line.str("lost_msg", lost_msg_lbl_->text());
+}
+
+} // namespace vw::game

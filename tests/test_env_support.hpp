@@ -1,0 +1,171 @@
+#pragma once
+// A play field with the services it needs, driven frame by frame as the headless app drives it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/io/background_load.hpp"
+#include "game/env/main_scene.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/hats.hpp"
+#include "game/globals/services.hpp"
+#include "game/globals/settings.hpp"
+
+namespace vw::test_env {
+
+using namespace vw::game;
+using Json = nlohmann::json;
+
+class PlayField : public ::testing::Test {
+  protected:
+    PlayField()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))),
+          trace_path_(dir_.string() + ".jsonl") {
+        std::filesystem::create_directories(dir_);
+        Rng::set_seed_sequence(1000 + serial());
+        Trace::get().open(trace_path_);
+        Node* root = tree.root();
+        GAMESTATE = root->make_child<GameState>();
+        GAMESTATE->make_main_scene = [] { return make_main_scene(); };
+        HATS = root->make_child<Hats>();
+        SETTINGS = root->make_child<Settings>(dir_.string(), cipher());
+        SETTINGS->first_time_tip = false; // no notice over the field
+        AUDIO = root->make_child<Audio>(true);
+        BG_LOAD = root->make_child<BgLoad>();
+        BG_LOAD->set_popup_host(GAMESTATE);
+        register_env_scenes();
+    }
+    ~PlayField() override {
+        tree.set_current_scene(nullptr);
+        Trace::get().close();
+        GAMESTATE = nullptr;
+        HATS = nullptr;
+        SETTINGS = nullptr;
+        AUDIO = nullptr;
+        BG_LOAD = nullptr;
+        Rng::set_seed_sequence(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        std::filesystem::remove(trace_path_, ec);
+    }
+
+    // A frame as the headless app runs it.
+    void frame() {
+        Trace::get().set_frame(tree.frame_count());
+        tree.frame(1.0 / 60.0);
+        BackgroundLoad::wait_all_stages();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    // Frames until `done` holds, at most `limit`; false if it never did.
+    template <class F> bool frames_until(F done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    // A run started from a fresh main scene, as the play button does, up to its first catch.
+    MainScene* start_run(int difficulty = 1) {
+        tree.set_current_scene(make_main_scene());
+        auto* scene = static_cast<MainScene*>(tree.current_scene());
+        scene->new_game_pressed(0, difficulty);
+        EXPECT_TRUE(frames_until([&] { return scene->run_state() == MainScene::RunState::Playing; }));
+        return scene;
+    }
+    MainScene* scene() const { return static_cast<MainScene*>(tree.current_scene()); }
+    Spell* spell() const { return scene()->player.get(); }
+    Hat* holder() const { return spell() ? spell()->target.get() : nullptr; }
+
+    // Waits until the holding hat has spun in, so that a tap casts.
+    void wait_castable() {
+        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+    }
+    // Waits until a cast would fly ahead, into the screen (a cast off it is a miss at once).
+    void wait_aim_ahead() {
+        ASSERT_TRUE(frames_until([&] { return spell()->global_transform().x.normalized().x > 0.9; },
+                                 800));
+    }
+    void tap() { tree.push_input({InputEvent::Type::TouchDown, {640, 360}, false}); }
+
+    // Puts `hat` `distance` px down the line the spell would be cast along now.
+    void place_on_aim(Hat& hat, double distance = 650) {
+        Vec2 from = spell()->global_position();
+        Vec2 dir = spell()->global_transform().x.normalized();
+        hat.set_position(from + dir * distance - hat.hat_area->position());
+    }
+    // Casts toward `hat` and runs until it has caught the spell.
+    void hop_to(Hat& hat) {
+        wait_castable();
+        wait_aim_ahead();
+        place_on_aim(hat);
+        tap();
+        Handle<Hat> target = hat.handle<Hat>();
+        ASSERT_TRUE(frames_until([&] { return holder() && holder() == target.get(); }, 200));
+    }
+    // Every live hat but the holder and the leaving ones, oldest first.
+    std::vector<Hat*> hats_ahead() const {
+        std::vector<Hat*> out;
+        for (Node* n : tree.group(GameState::HAT_GROUP)) {
+            auto* h = static_cast<Hat*>(n);
+            if (h != holder() && !h->should_free) out.push_back(h);
+        }
+        return out;
+    }
+
+    std::vector<Json> lines(const std::string& ev = {}) const {
+        std::vector<Json> out;
+        std::ifstream in(trace_path_);
+        for (std::string l; std::getline(in, l);) {
+            Json j = Json::parse(l, nullptr, false);
+            if (!j.is_discarded() && (ev.empty() || j["ev"] == ev)) out.push_back(j);
+        }
+        return out;
+    }
+    // The names of the sounds played so far.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const Json& j : lines("sound"))
+            out.push_back(j["name"]);
+        return out;
+    }
+    std::vector<std::string> wizard_anims() const {
+        std::vector<std::string> out;
+        for (const Json& j : lines("wizard"))
+            out.push_back(j["anim"]);
+        return out;
+    }
+
+    SceneTree tree;
+
+  private:
+    static int& serial() {
+        static int n = 0;
+        return n;
+    }
+    // Deriving the key is slow by design; one device is enough for every test.
+    static const io::SaveCipher& cipher() {
+        static const io::SaveCipher c = make_file_cipher("env-test-device");
+        return c;
+    }
+    std::filesystem::path dir_;
+    std::string trace_path_;
+};
+
+} // namespace vw::test_env
