@@ -235,7 +235,7 @@ void SceneTree::group_remove(const std::string& name, Node* node) {
     std::erase(it->second, node);
 }
 
-const std::vector<Node*>& SceneTree::group(const std::string& name) const {
+const std::vector<Node*>& SceneTree::group(std::string_view name) const {
     auto it = groups_.find(name);
     return it == groups_.end() ? EMPTY_GROUP : it->second;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/input_event.hpp"
@@ -38,7 +39,8 @@ class SceneTree {
     // Runs fn once `seconds` of frame time have passed, unless owner is freed first.
     void wait_seconds(double seconds, const Node* owner, std::function<void()> fn);
 
-    const std::vector<Node*>& group(const std::string& name) const;
+    // Stays the same list for the tree's life once the group has had a member.
+    const std::vector<Node*>& group(std::string_view name) const;
     // Room for `members` in the group, so that joining it in play never allocates.
     void reserve_group(const std::string& name, size_t members);
     void call_group(const std::string& name, const std::function<void(Node*)>& fn) const;

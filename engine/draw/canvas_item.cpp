@@ -8,8 +8,8 @@ namespace vw {
 namespace {
 const CanvasItem* canvas_parent(const Node* n) {
     for (Node* p = n->parent(); p; p = p->parent()) {
-        if (dynamic_cast<CanvasLayer*>(p)) return nullptr;
-        if (auto* ci = dynamic_cast<CanvasItem*>(p)) return ci;
+        if (p->draw_kind() == Node::DrawKind::Layer) return nullptr;
+        if (const CanvasItem* ci = as_canvas_item(p)) return ci;
     }
     return nullptr;
 }
@@ -17,8 +17,9 @@ const CanvasItem* canvas_parent(const Node* n) {
 
 bool CanvasItem::is_visible_in_tree() const {
     for (const Node* n = this; n; n = n->parent()) {
-        if (auto* ci = dynamic_cast<const CanvasItem*>(n); ci && !ci->visible_) return false;
-        if (auto* cl = dynamic_cast<const CanvasLayer*>(n); cl && !cl->visible()) return false;
+        if (const CanvasItem* ci = as_canvas_item(n); ci && !ci->visible_) return false;
+        if (n->draw_kind() == DrawKind::Layer && !static_cast<const CanvasLayer*>(n)->visible())
+            return false;
     }
     return true;
 }

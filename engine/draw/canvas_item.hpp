@@ -44,6 +44,12 @@ class CanvasItem : public Node {
     int z_index_ = 0;
 };
 
+// The node as a canvas item, or null; by its draw kind, without a cast.
+inline const CanvasItem* as_canvas_item(const Node* n) {
+    return n && n->draw_kind() == Node::DrawKind::Item ? static_cast<const CanvasItem*>(n)
+                                                       : nullptr;
+}
+
 class Node2D : public CanvasItem {
   public:
     using CanvasItem::CanvasItem;
@@ -51,14 +57,20 @@ class Node2D : public CanvasItem {
     Vec2 position() const { return position_; }
     void set_position(Vec2 p) { position_ = p; }
     double rotation() const { return rotation_; }
-    void set_rotation(double r) { rotation_ = r; }
+    void set_rotation(double r) {
+        rotation_ = r;
+        cos_ = std::cos(r);
+        sin_ = std::sin(r);
+    }
     double rotation_degrees() const { return rad_to_deg(rotation_); }
-    void set_rotation_degrees(double d) { rotation_ = deg_to_rad(d); }
+    void set_rotation_degrees(double d) { set_rotation(deg_to_rad(d)); }
     Vec2 scale() const { return scale_; }
     void set_scale(Vec2 s) { scale_ = s; }
 
+    // The same as Transform2D::make, with the sine and cosine taken when the rotation was set:
+    // a transform is asked for far more often than a rotation changes.
     Transform2D local_transform() const override {
-        return Transform2D::make(position_, rotation_, scale_);
+        return {{cos_ * scale_.x, sin_ * scale_.x}, {-sin_ * scale_.y, cos_ * scale_.y}, position_};
     }
     Vec2 global_position() const { return global_transform().origin; }
     void set_global_position(Vec2 p);
@@ -67,6 +79,8 @@ class Node2D : public CanvasItem {
   private:
     Vec2 position_{};
     double rotation_ = 0.0;
+    double cos_ = 1.0;
+    double sin_ = 0.0;
     Vec2 scale_{1, 1};
 };
 

@@ -74,9 +74,9 @@ bool Area2D::overlaps_area(const Area2D* other) const {
 
 // The first area of the tree's group runs the pass for all of them.
 void Area2D::enter_tree() {
-    step_conn_ = tree()->physics_step_ended.connect(this, [this] {
-        const auto& areas = tree()->group(GROUP);
-        if (!areas.empty() && areas.front() == this) step_all(*tree());
+    const std::vector<Node*>* areas = &tree()->group(GROUP);
+    step_conn_ = tree()->physics_step_ended.connect(this, [this, areas] {
+        if (!areas->empty() && areas->front() == this) step_all(*tree());
     });
 }
 

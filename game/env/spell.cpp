@@ -74,7 +74,7 @@ void Spell::physics_process(double delta) {
 
 // Takes a play-field placement: position, rotation and scale.
 void Spell::ride(const Transform2D& anchor) {
-    auto* holder = dynamic_cast<const CanvasItem*>(parent());
+    const CanvasItem* holder = as_canvas_item(parent());
     Transform2D local = holder ? holder->global_transform().affine_inverse() * anchor : anchor;
     set_position(local.origin);
     set_rotation(local.rotation());
