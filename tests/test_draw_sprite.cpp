@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/parallax.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/draw/sprite.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace vw;
 
@@ -50,6 +55,29 @@ std::unique_ptr<Sprite> sheet_sprite() {
     return s;
 }
 } // namespace
+
+// A scene loaded again (every retry) finds its pictures decoded: a file is decoded anew only
+// when it changed on disk, and a file gone from disk fails to load even so.
+TEST(TextureFile, LoadingAgainReusesTheDecodeUntilTheFileChanges) {
+    test::TempDir dir;
+    std::string path = dir.file("pic.png");
+    auto save_square = [&](int side) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+    };
+    save_square(8);
+    Texture first = load_texture_file(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(load_texture_file(path), first);
+    save_square(12);
+    Texture changed = load_texture_file(path);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->width, 12);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(load_texture_file(path));
+}
 
 TEST(Sprite, FrameIndexPicksItsCellOfTheSheet) {
     struct Case {

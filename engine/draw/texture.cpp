@@ -5,8 +5,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace vw {
+
+namespace {
+// A file's size and change time: a picture decoded earlier stands for the file while both match.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stamp_of(const std::string& path, FileStamp& out) {
+    std::error_code ec;
+    out.size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    out.time = std::filesystem::last_write_time(path, ec);
+    return !ec;
+}
+
+struct Decoded {
+    FileStamp stamp;
+    std::weak_ptr<TextureData> texture;
+};
+
+// Loads run on workers as well as on the main thread.
+std::mutex& decoded_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, Decoded, std::less<>>& decoded() {
+    static std::map<std::string, Decoded, std::less<>> d;
+    return d;
+}
+
+Texture kept_texture(const std::string& path, const FileStamp& stamp) {
+    std::lock_guard lock(decoded_mutex());
+    auto it = decoded().find(path);
+    return it != decoded().end() && it->second.stamp == stamp ? it->second.texture.lock() : nullptr;
+}
+} // namespace
 
 TextureData::~TextureData() {
     if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
@@ -37,7 +79,16 @@ Texture texture_from_surface(void* raw, std::string name) {
 }
 
 Texture load_texture_file(const std::string& path) {
-    return texture_from_surface(IMG_Load(path.c_str()), path);
+    FileStamp stamp;
+    bool stamped = stamp_of(path, stamp);
+    if (stamped)
+        if (Texture t = kept_texture(path, stamp)) return t;
+    Texture t = texture_from_surface(IMG_Load(path.c_str()), path);
+    if (t && stamped) {
+        std::lock_guard lock(decoded_mutex());
+        decoded()[path] = {stamp, t};
+    }
+    return t;
 }
 
 const Texture& white_texture() {

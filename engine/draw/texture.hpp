@@ -22,7 +22,9 @@ using Texture = std::shared_ptr<TextureData>;
 // Bumped when a renderer goes away: SDL frees its textures with it, so older GPU copies are gone.
 unsigned& renderer_generation();
 
-// Decodes a PNG (or any SDL_image format); null when the file is missing or damaged.
+// Decodes a PNG (or any SDL_image format); null when the file is missing or damaged. A file
+// decoded before and unchanged since gives the same texture while anything still holds it, so
+// a scene loaded again (every retry) decodes nothing. Safe on any thread.
 Texture load_texture_file(const std::string& path);
 // Takes ownership of an SDL_Surface* (RGBA32).
 Texture texture_from_surface(void* surface, std::string name = {});

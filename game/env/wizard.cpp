@@ -47,6 +47,9 @@ Wizard::Wizard() : Node2D("wizard") {
     lost_msg_anim_ = make_child<AnimationPlayer>("lost_msg_anim");
     delay_end_timer_ = make_child<Timer>("delay_end_timer", DELAY_END, true);
     env_art::wizard(*sprite_, *fx_void_, *fx_void_anim_, *lost_msg_lbl_, *lost_msg_anim_);
+    // Every figure is decoded now, while the field is built, rather than when play first shows it.
+    for (const char* figure : {RETARGET_SPELL_TEXT, RETARGET_SPELL_LOOP_TEXT, LOST_UPSET_TEXT})
+        env_art::texture(figure);
     auto tween = [this](const char* name) { return make_child<Tween>(name); };
     t_fast_appear_ = tween("t_fast_appear");
     t_appear_to_retarget_ = tween("t_appear_to_retarget");
