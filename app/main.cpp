@@ -10,6 +10,7 @@
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
+#include "game/env/run_retry.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
@@ -63,8 +64,10 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
     register_env_scenes();
 }
 
-// Until the title exists, the bot and --start-run go straight into a run; the bot then plays.
+// Until the title and end screens exist, every start goes straight into a run and every run
+// ends in a retry; with --autoplay the bot plays.
 void start_play(vw::app::GameApp& app, const vw::app::Options& opts) {
+    app.tree().root()->make_child<vw::game::RunRetry>();
     if (!opts.autoplay) return;
     uint64_t seed = opts.seed ? *opts.seed ^ 0x9e3779b97f4a7c15ull : std::random_device{}();
     app.tree().root()->make_child<vw::game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
@@ -83,10 +86,9 @@ int main(int argc, char** argv) {
     if (!app.init(std::move(script))) return 2;
     create_services(app.tree(), opts);
     start_play(app, opts);
-    bool start_run = opts.start_run || opts.autoplay;
-    return app.run([&opts, start_run]() -> std::unique_ptr<vw::Node> {
+    return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        if (start_run) scene->start_run_when_ready(opts.difficulty);
+        scene->start_run_when_ready(opts.difficulty);
         return scene;
     });
 }

@@ -7,33 +7,11 @@
 #include <string>
 
 #include "app/script.hpp"
+#include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
 
-namespace {
-struct Result {
-    int status;
-    std::string err;
-};
-
-// Runs the game binary with `args`, capturing standard error.
-Result run_game(const std::string& args) {
-    std::string cmd = std::string(VW_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    int rc = pclose(p);
-    return {WEXITSTATUS(rc), out};
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
+using vw::test::run_game;
+using vw::test::slurp;
 
 TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
     const char* cases[] = {
@@ -48,7 +26,7 @@ TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
         "--script /nonexistent/file",
     };
     for (const char* args : cases) {
-        Result r = run_game(std::string("--headless --frames 1 ") + args);
+        vw::test::GameRun r = run_game(std::string("--headless --frames 1 ") + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
