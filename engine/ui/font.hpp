@@ -26,6 +26,9 @@ class Font {
     void* handle() const { return ttf_; } // TTF_Font*
 
     explicit Font(void* ttf) : ttf_(ttf) {}
+    ~Font(); // at the end of the process
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
   private:
     void* ttf_;
