@@ -5,8 +5,10 @@
 
 #include "engine/anim/timer.hpp"
 #include "engine/anim/tween.hpp"
+#include "engine/core/node_pool.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "tests/support/alloc_counter.hpp"
 
 using namespace vw;
 
@@ -73,6 +75,79 @@ TEST(Signal, DisconnectDuringEmitSkipsTheRest) {
     second = sig.connect([&] { ++b; });
     sig.emit();
     EXPECT_EQ(b, 0);
+}
+
+TEST(Signal, ListenersThatComeAndGoStopAllocatingAtTheirMost) {
+    if (!test::AllocCounter::available())
+        GTEST_SKIP() << "allocations are counted in the plain build";
+    Signal<> sig;
+    int calls = 0;
+    auto come_and_go = [&] {
+        std::vector<ConnectionId> ids(40);
+        for (auto& id : ids)
+            id = sig.connect([&calls] { ++calls; });
+        sig.emit();
+        for (ConnectionId id : ids)
+            sig.disconnect(id);
+    };
+    come_and_go();
+    std::vector<ConnectionId> room;
+    room.reserve(40);
+    test::AllocCounter counter;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 40; ++k)
+            room.push_back(sig.connect([&calls] { ++calls; }));
+        sig.emit();
+        for (ConnectionId id : room)
+            sig.disconnect(id);
+        room.clear();
+    }
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(calls, 160);
+    EXPECT_EQ(sig.connection_count(), 0u);
+}
+
+// A node freed into its pool comes back as a new node: old handles to it and its parts stay
+// null, the listeners it owned are gone, ready() runs again, and the taker's reset applies.
+TEST(NodePool, AFreedNodeComesBackAsANewOne) {
+    struct Piece : Node {
+        Piece() : Node("piece") {}
+        void ready() override { ++readies; }
+        int readies = 0;
+        int state = 0;
+    };
+    SceneTree tree;
+    tree.set_current_scene(scene());
+    Node* field = tree.current_scene();
+    NodePool<Piece> pool;
+    auto make = [] { return std::make_unique<Piece>(); };
+    auto reset = [](Piece& p) { p.state = 0; };
+    Piece* first = field->add_child(pool.take(make, reset));
+    Node* part = first->make_child<Node>("part");
+    first->state = 7;
+    Handle<Piece> old = first->handle<Piece>();
+    Handle<Node> old_part = part->handle();
+    Signal<> sig;
+    int calls = 0;
+    sig.connect(first, [&] { ++calls; });
+    first->queue_free();
+    tree.frame(1.0 / 60);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(old_part);
+    EXPECT_EQ(field->child_count(), 0u);
+    EXPECT_EQ(pool.spare_count(), 1u);
+    sig.emit();
+    EXPECT_EQ(calls, 0);
+    Piece* again = field->add_child(pool.take(make, reset));
+    EXPECT_EQ(again, first) << "the same object, with its parts";
+    EXPECT_EQ(again->find("part"), part);
+    EXPECT_EQ(again->state, 0);
+    EXPECT_EQ(again->readies, 2);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(again->handle<Piece>().get(), again);
+    again->queue_free();
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(pool.spare_count(), 1u) << "it goes back every time";
 }
 
 TEST(Tree, HandlesGoNullWhenTheNodeIsFreed) {

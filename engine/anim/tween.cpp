@@ -18,38 +18,49 @@ double ease_value(double t, Trans trans, Ease ease) {
     return t;
 }
 
+void Tween::add(std::string key, double duration, Trans trans, Ease ease, Target target,
+                double delay) {
+    items_.push_back(Item{std::move(key), std::max(duration, 0.0), delay, 0.0, trans, ease,
+                          std::move(target), false, false});
+}
+
 void Tween::interpolate(std::string key, double duration, Trans trans, Ease ease, Apply apply,
                         double delay) {
-    items_.push_back(Item{std::move(key), std::max(duration, 0.0), delay, 0.0, trans, ease,
-                          std::move(apply), false});
+    add(std::move(key), duration, trans, ease, std::move(apply), delay);
 }
 
 void Tween::interpolate_value(std::string key, double from, double to, double duration, Trans trans,
                               Ease ease, std::function<void(double)> set, double delay) {
-    interpolate(
-        std::move(key), duration, trans, ease,
-        [from, to, set = std::move(set)](double e) { set(lerp(from, to, e)); }, delay);
+    add(std::move(key), duration, trans, ease, Between<double>{from, to, std::move(set)}, delay);
 }
 
 void Tween::interpolate_vec2(std::string key, Vec2 from, Vec2 to, double duration, Trans trans,
                              Ease ease, std::function<void(Vec2)> set, double delay) {
-    interpolate(
-        std::move(key), duration, trans, ease,
-        [from, to, set = std::move(set)](double e) { set(from + (to - from) * e); }, delay);
+    add(std::move(key), duration, trans, ease, Between<Vec2>{from, to, std::move(set)}, delay);
 }
 
 void Tween::interpolate_color(std::string key, Color from, Color to, double duration, Trans trans,
                               Ease ease, std::function<void(Color)> set, double delay) {
-    interpolate(
-        std::move(key), duration, trans, ease,
-        [from, to, set = std::move(set)](double e) { set(from.lerp(to, static_cast<float>(e))); },
-        delay);
+    add(std::move(key), duration, trans, ease, Between<Color>{from, to, std::move(set)}, delay);
+}
+
+void Tween::drive(const Target& target, double e) {
+    struct {
+        double e;
+        void operator()(const Apply& apply) const { apply(e); }
+        void operator()(const Between<double>& b) const { b.set(lerp(b.from, b.to, e)); }
+        void operator()(const Between<Vec2>& b) const { b.set(b.from + (b.to - b.from) * e); }
+        void operator()(const Between<Color>& b) const {
+            b.set(b.from.lerp(b.to, static_cast<float>(e)));
+        }
+    } visit{e};
+    std::visit(visit, target);
 }
 
 void Tween::remove_all() {
     if (stepping_) {
         for (auto& it : items_)
-            it.finished = true, it.apply = nullptr;
+            it.finished = true, it.removed = true;
     } else {
         items_.clear();
     }
@@ -58,8 +69,8 @@ void Tween::remove_all() {
 
 void Tween::remove(const std::string& key) {
     for (auto& it : items_)
-        if (it.key == key) it.finished = true, it.apply = nullptr;
-    if (!stepping_) std::erase_if(items_, [](const Item& it) { return !it.apply; });
+        if (it.key == key) it.finished = true, it.removed = true;
+    if (!stepping_) std::erase_if(items_, [](const Item& it) { return it.removed; });
     if (items_.empty()) active_ = false;
 }
 
@@ -76,14 +87,14 @@ void Tween::step(double dt) {
         if (t >= 1.0) it.finished = true;
         double eased = ease_value(t, it.trans, it.ease);
         // The deque keeps `it` in place while handlers add interpolations.
-        if (it.apply) it.apply(eased);
-        if (it.finished && it.apply) tween_completed.emit(it.key);
+        if (!it.removed) drive(it.target, eased);
+        if (it.finished && !it.removed) tween_completed.emit(it.key);
     }
     stepping_ = false;
     bool all_done =
         std::all_of(items_.begin(), items_.end(), [](const Item& it) { return it.finished; });
     if (!active_ || !all_done) {
-        std::erase_if(items_, [](const Item& it) { return !it.apply; });
+        std::erase_if(items_, [](const Item& it) { return it.removed; });
         return;
     }
     if (repeat_) {

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <variant>
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
@@ -58,6 +59,14 @@ class Tween : public Node {
     }
 
   private:
+    // A setter between two values. The ends are kept here rather than captured, so the setter
+    // stays small enough for std::function to hold without allocating.
+    template <class T> struct Between {
+        T from;
+        T to;
+        std::function<void(T)> set;
+    };
+    using Target = std::variant<Apply, Between<double>, Between<Vec2>, Between<Color>>;
     struct Item {
         std::string key;
         double duration;
@@ -65,9 +74,12 @@ class Tween : public Node {
         double elapsed;
         Trans trans;
         Ease ease;
-        Apply apply;
+        Target target;
         bool finished;
+        bool removed;
     };
+    void add(std::string key, double duration, Trans trans, Ease ease, Target target, double delay);
+    static void drive(const Target& target, double eased);
     std::deque<Item> items_;
     bool active_ = false;
     bool repeat_ = false;

@@ -17,6 +17,8 @@ class SoundPlayer : public Node {
     double gain_db = 0.0;
     double pitch = 1.0;
 
+    // The next play() plays this sound instead.
+    void set_sound(Sound sound) { sound_ = std::move(sound); }
     void play();
     bool is_playing() const { return mixer_->is_playing(voice_); }
 

@@ -18,6 +18,8 @@ class NodeRegistry {
 
     static Id add(Node* node);
     static void remove(Id id);
+    // The same slot under a new generation: handles to the old id read null.
+    static Id renew(Id id);
     static Node* get(Id id) {
         auto& s = slots();
         return id.index < s.size() && s[id.index].generation == id.generation ? s[id.index].node

@@ -39,6 +39,12 @@ void NodeRegistry::remove(Id id) {
     free_list().push_back(id.index);
 }
 
+NodeRegistry::Id NodeRegistry::renew(Id id) {
+    auto& s = slots();
+    if (id.index >= s.size() || s[id.index].generation != id.generation) return id;
+    return {id.index, ++s[id.index].generation};
+}
+
 size_t NodeRegistry::live_count() {
     return slots().size() - free_list().size();
 }
@@ -111,6 +117,14 @@ void Node::queue_free() {
     if (tree_) {
         tree_->enqueue_free(this);
     }
+}
+
+void Node::renew() {
+    id_ = NodeRegistry::renew(id_);
+    queued_free_ = false;
+    ready_done_ = false;
+    for (auto& c : children_)
+        c->renew();
 }
 
 void Node::add_to_group(const std::string& group) {

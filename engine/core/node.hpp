@@ -12,6 +12,7 @@ namespace vw {
 
 class SceneTree;
 class RenderQueue;
+class NodeKeeper;
 struct DrawState;
 
 // A node of the scene tree. Parents own their children; a node leaves the tree only through
@@ -55,6 +56,12 @@ class Node {
 
     void queue_free();
     bool is_queued_for_deletion() const { return queued_free_; }
+    // Where this node goes when it is freed, instead of being destroyed (see NodePool).
+    void set_keeper(NodeKeeper* keeper) { keeper_ = keeper; }
+    // For a node out of the tree that is kept for reuse: it and its subtree become new nodes,
+    // so handles to them read null, listeners they owned are dropped, and ready() runs again
+    // when they next enter the tree.
+    void renew();
 
     void add_to_group(const std::string& group);
     void remove_from_group(const std::string& group);
@@ -104,10 +111,20 @@ class Node {
     SceneTree* tree_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::string> groups_;
+    NodeKeeper* keeper_ = nullptr;
     bool process_on_ = true;
     bool physics_on_ = true;
     bool queued_free_ = false;
     bool ready_done_ = false;
+};
+
+// Takes in freed nodes instead of destroying them.
+class NodeKeeper {
+  public:
+    virtual void keep(std::unique_ptr<Node> node) = 0;
+
+  protected:
+    ~NodeKeeper() = default;
 };
 
 } // namespace vw

@@ -208,16 +208,25 @@ void SceneTree::flush_frees() {
             current_->propagate_exit();
             current_.reset();
         } else if (n->parent_) {
-            n->parent_->remove_child(n);
+            std::unique_ptr<Node> out = n->parent_->remove_child(n);
+            if (NodeKeeper* keeper = out->keeper_) keeper->keep(std::move(out));
         }
     }
     free_queue_.clear();
 }
 
-void SceneTree::group_add(const std::string& name, Node* node) {
+std::vector<Node*>& SceneTree::group_members(const std::string& name) {
     auto it = groups_.find(name);
     if (it == groups_.end()) it = groups_.emplace(name, std::vector<Node*>{}).first;
-    it->second.push_back(node);
+    return it->second;
+}
+
+void SceneTree::group_add(const std::string& name, Node* node) {
+    group_members(name).push_back(node);
+}
+
+void SceneTree::reserve_group(const std::string& name, size_t members) {
+    group_members(name).reserve(members);
 }
 
 void SceneTree::group_remove(const std::string& name, Node* node) {

@@ -39,6 +39,8 @@ class SceneTree {
     void wait_seconds(double seconds, const Node* owner, std::function<void()> fn);
 
     const std::vector<Node*>& group(const std::string& name) const;
+    // Room for `members` in the group, so that joining it in play never allocates.
+    void reserve_group(const std::string& name, size_t members);
     void call_group(const std::string& name, const std::function<void(Node*)>& fn) const;
 
     uint64_t frame_count() const { return frame_; }
@@ -64,6 +66,7 @@ class SceneTree {
         std::function<void()> fn;
     };
 
+    std::vector<Node*>& group_members(const std::string& name);
     void group_add(const std::string& name, Node* node);
     void group_remove(const std::string& name, Node* node);
     void enqueue_free(Node* node);

@@ -26,31 +26,31 @@ template <class... Args> class Signal {
     }
 
     void disconnect(ConnectionId id) {
-        for (auto& c : conns_)
-            if (c.id == id) c.dead = true;
+        for (size_t i = 0; i < used_; ++i)
+            if (conns_[i].id == id) conns_[i].dead = true;
         compact();
     }
     void disconnect_all() {
-        for (auto& c : conns_)
-            c.dead = true;
+        for (size_t i = 0; i < used_; ++i)
+            conns_[i].dead = true;
         compact();
     }
     bool is_connected(ConnectionId id) const {
-        for (auto& c : conns_)
-            if (c.id == id && !c.dead && owner_alive(c)) return true;
+        for (size_t i = 0; i < used_; ++i)
+            if (conns_[i].id == id && !conns_[i].dead && owner_alive(conns_[i])) return true;
         return false;
     }
     size_t connection_count() const {
         size_t n = 0;
-        for (auto& c : conns_)
-            n += (!c.dead && owner_alive(c)) ? 1 : 0;
+        for (size_t i = 0; i < used_; ++i)
+            n += (!conns_[i].dead && owner_alive(conns_[i])) ? 1 : 0;
         return n;
     }
 
     // Listeners connected during an emission wait for the next one.
     void emit(Args... args) {
         ++emitting_;
-        size_t n = conns_.size();
+        size_t n = used_;
         for (size_t i = 0; i < n; ++i) {
             if (conns_[i].dead) continue;
             if (!owner_alive(conns_[i])) {
@@ -85,16 +85,36 @@ template <class... Args> class Signal {
     static bool owner_alive(const Conn& c) { return !c.owned || NodeRegistry::get(c.owner); }
 
     ConnectionId add(Fn fn, NodeRegistry::Id owner, bool owned, bool oneshot) {
+        // Listeners of freed owners go first, so a signal that rarely fires keeps no backlog.
+        for (size_t i = 0; i < used_; ++i)
+            conns_[i].dead = conns_[i].dead || !owner_alive(conns_[i]);
+        compact();
         ConnectionId id = ++next_id_;
-        conns_.push_back(Conn{std::move(fn), id, owner, owned, oneshot, false});
+        Conn c{std::move(fn), id, owner, owned, oneshot, false};
+        if (used_ < conns_.size())
+            conns_[used_] = std::move(c);
+        else
+            conns_.push_back(std::move(c));
+        ++used_;
         return id;
     }
+    // Closes the gaps in order. The slots behind stay for later listeners: a signal whose
+    // listeners come and go stops allocating once it has held the most it holds at once.
     void compact() {
         if (emitting_ > 0) return;
-        std::erase_if(conns_, [](const Conn& c) { return c.dead; });
+        size_t kept = 0;
+        for (size_t i = 0; i < used_; ++i) {
+            if (conns_[i].dead) continue;
+            if (kept != i) conns_[kept] = std::move(conns_[i]);
+            ++kept;
+        }
+        for (size_t i = kept; i < used_; ++i)
+            conns_[i].fn = nullptr;
+        used_ = kept;
     }
 
     std::deque<Conn> conns_;
+    size_t used_ = 0; // conns_[0, used_) are the listeners
     ConnectionId next_id_ = 0;
     int emitting_ = 0;
 };

@@ -48,12 +48,23 @@ bool convex_polygons_overlap(const Vec2* a, size_t na, const Vec2* b, size_t nb)
     return !separated_along_edges_of(a, na, b, nb) && !separated_along_edges_of(b, nb, a, na);
 }
 
+Area2D::Area2D(std::string name) : Node2D(std::move(name)) {
+    add_to_group(GROUP);
+    // An area meets a few others at a time; their list then never grows in play.
+    overlaps_.reserve(4);
+}
+
 Area2D::~Area2D() {
     forget_partners(false);
 }
 
 void Area2D::set_polygon(const Vec2* points, size_t n) {
     points_.assign(points, points + n);
+    world_.reserve(n);
+}
+
+void Area2D::reserve_polygon(size_t n) {
+    points_.reserve(n);
     world_.reserve(n);
 }
 

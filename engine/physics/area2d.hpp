@@ -19,13 +19,15 @@ class Area2D : public Node2D {
   public:
     static constexpr const char* GROUP = "_areas";
 
-    explicit Area2D(std::string name = "Area2D") : Node2D(std::move(name)) { add_to_group(GROUP); }
+    explicit Area2D(std::string name = "Area2D");
     ~Area2D() override;
 
     const std::vector<Vec2>& polygon() const { return points_; }
     // Keeps the storage when the new outline is no larger, so replacing points never allocates.
     void set_polygon(const Vec2* points, size_t n);
     void set_polygon(const std::vector<Vec2>& points) { set_polygon(points.data(), points.size()); }
+    // Room for outlines of up to n points, so that setting one later never allocates.
+    void reserve_polygon(size_t n);
 
     // Areas overlapped after the last fixed step, oldest overlap first.
     const std::vector<Area2D*>& overlapping_areas() const { return overlaps_; }

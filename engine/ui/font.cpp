@@ -37,8 +37,9 @@ int Font::line_height() const {
 }
 
 int Font::line_width(std::string_view text) const {
-    std::string one_line;
-    one_line.reserve(text.size());
+    // Measured on the main thread only; one kept buffer spares an allocation per line.
+    static std::string one_line;
+    one_line.clear();
     for (char c : text)
         if (c != '\n' && c != '\r') one_line += c;
     int w = 0, h = 0;

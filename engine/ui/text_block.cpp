@@ -73,10 +73,20 @@ SDL_Surface* render_run(const TextRun& run, int size) {
 }
 } // namespace
 
-std::vector<TextLineRuns> plain_lines(std::string_view text) {
-    MarkupState s;
-    s.add(text);
-    return std::move(s.lines);
+void plain_lines(std::string_view text, std::vector<TextLineRuns>& out) {
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n') continue;
+        if (out.size() == count) out.emplace_back();
+        TextLineRuns& line = out[count++];
+        line.resize(1);
+        line[0].text.assign(text.substr(start, i - start));
+        line[0].color = Color::white();
+        line[0].bold = false;
+        start = i + 1;
+    }
+    out.resize(count);
 }
 
 std::vector<TextLineRuns> markup_lines(std::string_view text) {
@@ -106,9 +116,12 @@ std::string escape_markup(std::string_view text) {
 
 void TextBlock::set_text(std::string_view text, bool markup) {
     if (text == text_ && markup == markup_ && !lines_.empty()) return;
-    text_ = std::string(text);
+    text_.assign(text);
     markup_ = markup;
-    lines_ = markup ? markup_lines(text_) : plain_lines(text_);
+    if (markup)
+        lines_ = markup_lines(text_);
+    else
+        plain_lines(text_, lines_);
     measure();
 }
 

@@ -19,8 +19,9 @@ struct TextRun {
 };
 using TextLineRuns = std::vector<TextRun>;
 
-// Plain text: one white run a line, split at each line break.
-std::vector<TextLineRuns> plain_lines(std::string_view text);
+// Plain text: one white run a line (empty on an empty line), split at each line break, written
+// over `out` so that its storage is reused.
+void plain_lines(std::string_view text, std::vector<TextLineRuns>& out);
 // The small colour markup: [color=#rrggbb]..[/color], [b]..[/b], and [lb] for a literal '['.
 // Anything else in brackets stays as text.
 std::vector<TextLineRuns> markup_lines(std::string_view text);

@@ -9,10 +9,11 @@
 
 namespace vw::game {
 
-HatFx::HatFx(std::string name) : Particles(std::move(name)) {}
+HatFx::HatFx(std::string name) : Particles(std::move(name)) {
+    timer_ = make_child<Timer>("timer", 1.0, true);
+}
 
 void HatFx::ready() {
-    timer_ = make_child<Timer>("timer", 1.0, true);
     timer_->timeout.connect(this, [this] { queue_free(); });
 }
 
@@ -30,6 +31,13 @@ void HatBurst::explode_and_free() {
 
 void HatBurst::die_out() {
     queue_free();
+}
+
+void HatBurst::restore() {
+    timer_->stop();
+    set_one_shot(false);
+    restart();
+    set_emitting(false);
 }
 
 SpecialGlow::SpecialGlow(Kind kind) : HatFx(kind == Kind::Heart ? "heart_fx" : "tome_fx") {
@@ -61,10 +69,31 @@ void SpecialGlow::die_out() {
     stop_glowing();
 }
 
+void SpecialGlow::restore() {
+    timer_->stop();
+    restart();
+    if (close_) close_->restart();
+    explosion_->set_one_shot(false);
+    explosion_->restart();
+    explosion_->set_emitting(false);
+}
+
 std::unique_ptr<HatFx> make_hat_fx(int special) {
     if (special == 0) return std::make_unique<SpecialGlow>(SpecialGlow::Kind::Heart);
     if (special == 1) return std::make_unique<SpecialGlow>(SpecialGlow::Kind::Tome);
     return std::make_unique<HatBurst>();
+}
+
+std::unique_ptr<HatFx> HatFxPools::take(int special) {
+    return pools_[static_cast<size_t>(special + 1)].take([special] { return make_hat_fx(special); },
+                                                         [](HatFx& fx) { fx.restore(); });
+}
+
+void HatFxPools::fill() {
+    constexpr size_t AT_ONCE[] = {6, 2, 2}; // bursts, heart glows, tome glows
+    for (int special = -1; special <= 1; ++special)
+        pools_[static_cast<size_t>(special + 1)].fill(AT_ONCE[special + 1],
+                                                      [special] { return make_hat_fx(special); });
 }
 
 ZapFx::ZapFx() : Node2D("zap_fx") {
@@ -86,6 +115,14 @@ void ZapFx::ready() {
     char hex[7];
     zap_sprite_[shown]->self_modulate().to_hex(hex);
     trace("zap").num("scale_x", scale_factor_x).str("color", hex);
+}
+
+void ZapFx::restore() {
+    for (Sprite* s : zap_sprite_) {
+        s->show();
+        s->set_scale({1, 1});
+        s->set_modulate({});
+    }
 }
 
 void ZapFx::set_fx_colors() {

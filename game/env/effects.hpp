@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include "engine/anim/animation_player.hpp"
 #include "engine/anim/timer.hpp"
+#include "engine/core/node_pool.hpp"
 #include "engine/draw/canvas_item.hpp"
 #include "engine/draw/particles.hpp"
 #include "engine/draw/sprite.hpp"
@@ -19,6 +21,8 @@ class HatFx : public Particles {
     virtual void explode_and_free() = 0;
     // Ends without a burst.
     virtual void die_out() = 0;
+    // Back from the pool: as it was made.
+    virtual void restore() = 0;
 
   protected:
     void ready() override;
@@ -32,6 +36,7 @@ class HatBurst : public HatFx {
     HatBurst();
     void explode_and_free() override;
     void die_out() override;
+    void restore() override;
 };
 
 // Env/heart_fx and Env/tome_fx: a glow while the hat waits, a burst of its own at the capture.
@@ -42,6 +47,7 @@ class SpecialGlow : public HatFx {
     explicit SpecialGlow(Kind kind);
     void explode_and_free() override;
     void die_out() override;
+    void restore() override;
 
   private:
     void stop_glowing();
@@ -56,6 +62,8 @@ class ZapFx : public Node2D {
     static constexpr double LENGTH = 409.6;
     ZapFx();
     double scale_factor_x = 1.0;
+    // Back from the pool: both pictures shown, unscaled and opaque, as it was made.
+    void restore();
 
   protected:
     void ready() override;
@@ -68,5 +76,17 @@ class ZapFx : public Node2D {
 
 // The hat-effect scenes by kind: -1 the burst, 0 the heart glow, 1 the tome glow.
 std::unique_ptr<HatFx> make_hat_fx(int special);
+
+// A play field's hat effects, kept by kind for reuse; they live on the field.
+class HatFxPools {
+  public:
+    // An effect of the kind (as for make_hat_fx), as good as new.
+    std::unique_ptr<HatFx> take(int special);
+    // Makes ahead as many as a run has out at once: bursts linger after their hats are gone.
+    void fill();
+
+  private:
+    std::array<NodePool<HatFx>, 3> pools_;
+};
 
 } // namespace vw::game

@@ -48,7 +48,9 @@ std::vector<std::string> main_scene_files() {
 }
 
 Texture texture(std::string_view path) {
-    std::string key(path);
+    // The cache takes whole strings; one kept buffer spares an allocation per lookup.
+    static std::string key;
+    key.assign(path);
     if (Texture t = resource_cache().texture(key)) return t;
     Texture t = load_texture_file(key);
     resource_cache().put(key, t ? t : white_texture());

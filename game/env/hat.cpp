@@ -48,6 +48,9 @@ Hat::Hat() : Node2D("hat") {
     points_gained_lbl = make_child<Label>("points_gained_lbl");
     points_anim = make_child<AnimationPlayer>("points_anim");
     env_art::hat(*this);
+    // Made here rather than when it first plays, so that a hat made ahead is ready to go.
+    hat_area->reserve_polygon(std::tuple_size_v<HitPolygon>);
+    add_to_group(GameState::HAT_GROUP);
 }
 
 Hat* Hat::owner_of(const Area2D* area) {
@@ -59,7 +62,6 @@ void Hat::ready() {
     orbit_limit_tau_mult = GAMESTATE->GS_orbit_limit_tau_mult;
     orbit_position->hide();
     points_gained_lbl->hide();
-    add_to_group(GameState::HAT_GROUP);
     GAMESTATE->score_changed.connect(this, [this](double old_score, double new_score, bool tome) {
         anim_points_gained_hat(old_score, new_score, tome);
     });
@@ -67,7 +69,7 @@ void Hat::ready() {
     tween->tween_all_completed.connect(this, [this] { on_tween_all_completed(); });
 }
 
-void Hat::init_hat(Vec2 where, int special_kind, bool facing_opp) {
+void Hat::init_hat(HatFxPools& effects, Vec2 where, int special_kind, bool facing_opp) {
     set_position(where);
     facing_opposite = facing_opp;
     hat_area->set_rotation_degrees(facing_opposite ? 180.0 : 90.0);
@@ -77,7 +79,7 @@ void Hat::init_hat(Vec2 where, int special_kind, bool facing_opp) {
     outer_orbit_angle = drift.phase;
     outer_orbit_rot_speed = drift.speed;
     special = special_kind;
-    set_up_type(special_kind);
+    set_up_type(effects, special_kind);
     set_up_wand();
     anim->set_playback_speed(visual_rng().randf_range(0.9, 1.0));
     anim->play("idle_float");
@@ -85,7 +87,7 @@ void Hat::init_hat(Vec2 where, int special_kind, bool facing_opp) {
 }
 
 // Picture, outline, orbit point and effect from the type row.
-void Hat::set_up_type(int special_kind) {
+void Hat::set_up_type(HatFxPools& effects, int special_kind) {
     auto apply = [this](const auto& row) {
         points_worth = row.base_points;
         hat_sprite->set_texture(env_art::texture(Hats::hat_texture_path(row.texture_name)));
@@ -97,13 +99,13 @@ void Hat::set_up_type(int special_kind) {
     if (special_kind == -1) {
         key = pick_equipped_hat(gameplay_rng());
         apply(Hats::TYPES[key]);
-        fx = make_hat_fx(-1);
+        fx = effects.take(-1);
         fx->set_emission_sphere_radius(orbit_position->position().x / 2.0);
         fx->set_color(palette_color());
     } else {
         key = special_kind;
         apply(Hats::SPEC_TYPES[special_kind]);
-        fx = make_hat_fx(special_kind);
+        fx = effects.take(special_kind);
     }
     fx->set_position(position());
     special_fx = parent()->add_child(std::move(fx))->handle<HatFx>();
@@ -113,6 +115,27 @@ void Hat::set_up_type(int special_kind) {
         hat_sprite->set_modulate(tint);
         GAMESTATE->increment_hat_color();
     }
+}
+
+void Hat::restore() {
+    set_scale({1, 1});
+    set_rotation(0.0);
+    hat_area->set_position({});
+    hat_sprite->set_modulate({});
+    pivot->set_rotation(0.0);
+    wand_anim->stop();
+    wand_sprite->set_self_modulate({});
+    points_anim->stop();
+    points_gained_lbl->set_text({});
+    points_gained_lbl->set_size({});
+    points_gained_lbl->set_modulate({});
+    tween->remove_all();
+    should_free = false;
+    wizard_boi_spell.reset();
+    orbit_start = 0.0;
+    current_orbits = 0;
+    special_fx.reset();
+    tint = {};
 }
 
 void Hat::set_up_wand() {

@@ -9,6 +9,7 @@ namespace vw::game {
 
 class Spell;
 class HatFx;
+class HatFxPools;
 
 // Env/hat: the target of the spell and the thing that carries it. It spins in, drifts while it
 // waits, captures the spell, spins with it while counting turns, then spins out and frees itself.
@@ -16,7 +17,11 @@ class Hat : public Node2D {
   public:
     Hat();
 
-    void init_hat(Vec2 position, int special = -1, bool facing_opposite = false);
+    // Its effect comes from the field's `effects`.
+    void init_hat(HatFxPools& effects, Vec2 position, int special = -1,
+                  bool facing_opposite = false);
+    // Back from the pool: what its last life changed goes back to how a new hat starts.
+    void restore();
     void capture(Spell* spell);
     void implode();
     void appear_anim();
@@ -71,7 +76,7 @@ class Hat : public Node2D {
     void process(double dt) override;
 
   private:
-    void set_up_type(int special);
+    void set_up_type(HatFxPools& effects, int special);
     void set_up_wand();
     void spin(Vec2 from_scale, Vec2 to_scale, bool spin_in);
 };

@@ -22,6 +22,14 @@ constexpr double CAST_TRAUMA = 0.4;
 constexpr double HIT_TRAUMA = 0.75;
 constexpr int RETRY_WAIT_FRAMES = 3;
 constexpr const char* FIRST_TIME_TIP = "Tap to cast a spell, don't miss the hat!";
+// Made ahead when a run starts: the holder, a pair ahead and those still spinning out; one
+// streak fades before the next hop can draw another.
+constexpr size_t HATS_AT_ONCE = 7;
+constexpr size_t ZAPS_AT_ONCE = 2;
+
+std::unique_ptr<Hat> build_hat() {
+    return std::unique_ptr<Hat>(static_cast<Hat*>(GAMESTATE->HAT->instance().release()));
+}
 } // namespace
 
 MainScene::MainScene() : Node2D("main") {
@@ -102,6 +110,11 @@ void MainScene::build_run() {
 }
 
 void MainScene::set_up_play_field() {
+    hats_.fill(HATS_AT_ONCE, build_hat);
+    tree()->reserve_group(GameState::HAT_GROUP, HATS_AT_ONCE);
+    tree()->reserve_group(Area2D::GROUP, HATS_AT_ONCE + 1); // and the spell
+    hat_effects_.fill();
+    zaps_.fill(ZAPS_AT_ONCE, [] { return std::make_unique<ZapFx>(); });
     Vec2 start = wiz_start_position->position();
     move_camera(start);
     auto* wiz = add_child(std::make_unique<Wizard>());
@@ -126,12 +139,11 @@ void MainScene::move_camera(Vec2 to) {
 }
 
 Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, int special, bool is_bot) {
-    std::unique_ptr<Node> node = GAMESTATE->HAT->instance();
-    std::unique_ptr<Hat> made(static_cast<Hat*>(node.release()));
+    std::unique_ptr<Hat> made = hats_.take(build_hat, [](Hat& h) { h.restore(); });
     made->id = next_hat_id_++;
     (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
     Hat* hat = add_child(std::move(made));
-    hat->init_hat(at, special, facing_opposite);
+    hat->init_hat(hat_effects_, at, special, facing_opposite);
     trace_spawn(*hat, is_bot);
     return hat;
 }
@@ -214,7 +226,7 @@ void MainScene::clean_up_pair(Hat* captured) {
 
 void MainScene::draw_zap(const Hat& hat) {
     const Spell* spell = player.get();
-    auto zap = std::make_unique<ZapFx>();
+    auto zap = zaps_.take([] { return std::make_unique<ZapFx>(); }, [](ZapFx& z) { z.restore(); });
     Vec2 from = spell->previous_target_pos;
     zap->scale_factor_x = (hat.position() - from).length() / ZapFx::LENGTH;
     zap->set_position(from);

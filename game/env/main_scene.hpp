@@ -2,7 +2,9 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/node_pool.hpp"
 #include "engine/draw/camera2d.hpp"
+#include "game/env/effects.hpp"
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/env/wizard.hpp"
@@ -70,6 +72,10 @@ class MainScene : public Node2D {
     void clean_up_pair(Hat* captured);
     void draw_zap(const Hat& hat);
 
+    // Hats, their effects and the streaks are made again for every hop: freed ones are reused.
+    NodePool<Hat> hats_;
+    HatFxPools hat_effects_;
+    NodePool<ZapFx> zaps_;
     RunState run_state_ = RunState::Title;
     int next_hat_id_ = 1;
     std::optional<int64_t> start_difficulty_;

@@ -12,6 +12,9 @@
 namespace vw::game {
 
 namespace {
+// Effects that overlap at the most in a run, each with its player.
+constexpr size_t PLAYERS_AT_ONCE = 6;
+
 template <class Table> size_t index_of(const Table& table, std::string_view name) {
     auto it = std::find_if(table.begin(), table.end(), [&](auto& e) { return e.name == name; });
     return static_cast<size_t>(it - table.begin());
@@ -63,6 +66,9 @@ Audio::Audio(bool headless, std::string asset_dir)
     load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
     load_all(available_music(), music_, asset_dir, audio::load_music_file);
     music_player_ = make_child<audio::MusicPlayer>("MusicStreamPlayer", mixer_, music_bus_);
+    players_.fill(PLAYERS_AT_ONCE, [this] {
+        return std::make_unique<audio::SoundPlayer>(mixer_, audio::Sound{}, sounds_bus_);
+    });
     pitch_worker_ = std::thread([this] {
         for (size_t i = 0; i < sounds_.size(); ++i)
             if (sounds_[i] && available_sounds()[i].pitch == Pitch::Random)
@@ -86,14 +92,14 @@ void Audio::adopt_pitches() {
         if (sounds_[i]) sounds_[i]->adopt(std::move(pitches_[i]));
 }
 
-void Audio::report(const char* what, const std::string& name) {
+void Audio::report(const char* what, std::string_view name) {
     char text[160];
-    std::snprintf(text, sizeof text, "[error] [sound]\n %s not found in available %s", name.c_str(),
-                  what);
+    std::snprintf(text, sizeof text, "[error] [sound]\n %.*s not found in available %s",
+                  static_cast<int>(name.size()), name.data(), what);
     if (on_error) on_error(text);
 }
 
-void Audio::play_fx(const std::string& name, double pitch_scale) {
+void Audio::play_fx(std::string_view name, double pitch_scale) {
     if (!sound_enabled_) return;
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
@@ -103,7 +109,10 @@ void Audio::play_fx(const std::string& name, double pitch_scale) {
                        ? gameplay_rng().randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
                        : pitch_scale;
     if (!sounds_[i]) return report("sounds", name);
-    auto* player = make_child<audio::SoundPlayer>(mixer_, sounds_[i], sounds_bus_);
+    const audio::Sound& sound = sounds_[i];
+    auto* player = add_child(players_.take(
+        [&] { return std::make_unique<audio::SoundPlayer>(mixer_, sound, sounds_bus_); },
+        [&](audio::SoundPlayer& p) { p.set_sound(sound); }));
     player->gain_db = audio::linear_to_db(entry.gain);
     player->pitch = pitch;
     player->finished.connect_oneshot(player, [player] { player->queue_free(); });

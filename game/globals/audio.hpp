@@ -10,6 +10,7 @@
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/players.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/node_pool.hpp"
 
 namespace vw::game {
 
@@ -41,11 +42,14 @@ class Audio : public vw::Node {
     explicit Audio(bool headless = false, std::string asset_dir = {});
     ~Audio() override;
 
-    void play_fx(const std::string& name, double pitch_scale = 1.0);
+    void play_fx(std::string_view name, double pitch_scale = 1.0);
     // Returns at once; the track starts one frame later.
     void play_music(const std::string& name);
     void stop_music_playing();
     bool is_music_playing() const { return music_player_->is_playing(); }
+    // The random pitches' copies have come from the worker: from then on an effect plays
+    // without resampling.
+    bool pitches_adopted() const { return !pitch_worker_.joinable(); }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
     void set_sound_enabled(bool on) { sound_enabled_ = on; }
@@ -63,7 +67,7 @@ class Audio : public vw::Node {
     void process(double dt) override;
 
   private:
-    void report(const char* what, const std::string& name);
+    void report(const char* what, std::string_view name);
     void start_music(size_t index);
     void set_bus(int bus, double volume);
     void adopt_pitches();
@@ -74,6 +78,8 @@ class Audio : public vw::Node {
     std::array<audio::Sound, 11> sounds_;
     std::array<audio::Music, 3> music_;
     audio::MusicPlayer* music_player_;
+    // An effect's player goes back here when its sound has ended.
+    NodePool<audio::SoundPlayer> players_;
     // The random pitches' copies, made on a worker after start-up.
     std::array<audio::SoundData::Prepared, 11> pitches_;
     std::thread pitch_worker_;
