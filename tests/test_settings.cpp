@@ -31,6 +31,12 @@ const std::string TRUNCATED = "\x03";
 const std::string NO_FILE = "\x04";
 const std::string AS_PLACED = "\x05";  // the file afterwards is the one placed
 const std::string UNREADABLE = "\x06"; // a good file without read permission
+const std::string UNWRITABLE = "\x07"; // the name of the file's temporary taken
+
+std::string temporary_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
+}
 
 // An open-failure text with another platform error number than EBADMSG's 74.
 std::string with_errno(std::string text, int err) {
@@ -63,6 +69,11 @@ class SaveFiles : public ::testing::Test {
     // Puts a file made with the save tool, or one of the special cases, at NAME.
     void place(const std::string& name, const std::string& plain) {
         if (plain == NO_FILE) return;
+        // A directory in the way fails the write even for root.
+        if (plain == UNWRITABLE) {
+            ASSERT_TRUE(std::filesystem::create_directory(temporary_of(dir.file(name))));
+            return;
+        }
         if (plain == FOREIGN) {
             auto other = game::make_file_cipher("another-device");
             ASSERT_EQ(other.write_file(dir.file(name), "{}\n"), 0);
@@ -298,8 +309,7 @@ TEST_F(SaveFiles, ProgressWriteFailureIsReportedAndKeepsTheEarlierFile) {
     Settings& s = settings();
     s.progress = {1, 2, 3, 4, true};
     s.save_data();
-    // The temporary's name taken by a directory: the write fails even for root.
-    std::filesystem::create_directory(dir.file(".data.save.tmp"));
+    place("data.save", UNWRITABLE);
     s.progress.easier_diff_highscore = 99;
     s.save_data();
     EXPECT_EQ(errors, std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EISDIR)});
@@ -513,11 +523,18 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
          {invalid_settings(10), EQUIPMENT_INVALID}},
         {"JSON arrays", "[]\n", NO_FILE, "[11,3,5]\n", {invalid_settings(11), EQUIPMENT_INVALID}},
         {"a key missing", "{}\n", NO_FILE, NO_FILE, {invalid_settings(12)}},
+        {"progress file unwritable",
+         NO_FILE,
+         UNWRITABLE,
+         NO_FILE,
+         {with_errno(DATA_WRITE_FAILED, EISDIR)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"settings.save", "data.save", "p_data.save"})
+        for (const char* name : {"settings.save", "data.save", "p_data.save"}) {
             io::remove_file(dir.file(name));
+            std::filesystem::remove_all(temporary_of(dir.file(name)));
+        }
         place("settings.save", c.settings);
         place("data.save", c.data);
         place("p_data.save", c.equipment);
