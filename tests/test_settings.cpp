@@ -597,10 +597,10 @@ TEST(SaveTool, FailuresExitNonZeroWithOneLineAndChangeNoFile) {
 
 TEST(SaveTool, EncryptThenDecryptGivesTheBytesBackAndSaysNothing) {
     TempDir dir;
-    const std::string bytes("r\0\0\0\0\0\0\xf0?b\1 no line break", 22);
+    using namespace std::string_literals;
+    const std::string bytes = "r\0\0\0\0\0\0\xf0?b\1 and no line break"s;
     vw::test::write_plain_file(dir.file("in"), bytes);
-    auto put =
-        vw::test::tool_run(dir.path(), "encrypt", "data.save", ("< " + dir.file("in")).c_str());
+    auto put = vw::test::tool_run(dir.path(), "encrypt", "data.save", "< " + dir.file("in"));
     EXPECT_EQ(put.status, 0);
     EXPECT_EQ(put.out, "");
     auto got = vw::test::tool_decrypt(dir.path(), "data.save");
