@@ -15,6 +15,7 @@
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 
@@ -58,7 +59,11 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
     AUDIO = root->make_child<Audio>(opts.headless);
     AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
     AUDIO->set_music_enabled(SETTINGS->s_enable_music);
-    AUDIO->set_volumes(SETTINGS->s_music_volume, SETTINGS->s_sounds_volume);
+    AUDIO->on_error = [](const std::string& text) { s_error(*GAMESTATE, text); };
+    SETTINGS->set_bus_volume_db = [](const std::string& bus, double db) {
+        AUDIO->set_bus_db(bus, db);
+    };
+    SETTINGS->set_audio_settings();
     BG_LOAD = root->make_child<BgLoad>();
     BG_LOAD->set_popup_host(GAMESTATE);
     register_env_scenes();

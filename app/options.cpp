@@ -48,7 +48,8 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     cli.add_flag("--windowed", windowed, "Windowed (the default)")->excludes(full);
     cli.add_flag("--uncapped", o.uncapped, "No vsync and no frame cap (benchmarks)");
     std::vector<std::string> tool;
-    cli.add_option("--save-tool", tool, "decrypt NAME | encrypt NAME (needs --data-dir)")
+    cli.add_option("--save-tool", tool,
+                   "decrypt NAME | encrypt NAME: a save file of the user data directory")
         ->expected(2);
     try {
         cli.parse(argc, argv);
