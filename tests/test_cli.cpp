@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/options.hpp"
 #include "app/script.hpp"
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
@@ -72,4 +74,25 @@ TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
     std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+TEST(Cli, AutoplaySkillDefaultsToNineTenths) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{"--autoplay"}, 0.9},
+        {{"--autoplay", "--runs", "2"}, 0.9},
+        {{"--autoplay", "--headless"}, 0.9},
+        {{"--autoplay=0"}, 0.0},
+        {{"--autoplay", "0.25"}, 0.25},
+    };
+    for (const auto& [args, skill] : cases) {
+        std::vector<std::string> words = {"vortel-wizard"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        vw::app::Options opts;
+        vw::app::parse_options(static_cast<int>(argv.size()), argv.data(), opts);
+        ASSERT_TRUE(opts.autoplay.has_value()) << args[0];
+        EXPECT_DOUBLE_EQ(*opts.autoplay, skill) << args.size() << " words from " << args[0];
+    }
 }
