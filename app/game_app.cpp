@@ -125,10 +125,13 @@ bool GameApp::step(double dt) {
 
 int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
     tree_.set_current_scene(first_scene());
+    // A screenshot names a frame, so it runs on the virtual clock too: frame N then shows what a
+    // headless trace says of frame N, however fast the machine draws.
+    bool virtual_clock = backend_->headless() || !opts_.screenshot.empty();
     double last = backend_->now();
     while (!quit_) {
         double now = backend_->now();
-        double dt = backend_->headless() ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
+        double dt = virtual_clock ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
         last = now;
         if (!step(dt)) break;
         backend_->pace(now);

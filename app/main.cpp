@@ -10,10 +10,12 @@
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
+#include "game/env/run_retry.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 
@@ -57,14 +59,20 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
     AUDIO = root->make_child<Audio>(opts.headless);
     AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
     AUDIO->set_music_enabled(SETTINGS->s_enable_music);
-    AUDIO->set_volumes(SETTINGS->s_music_volume, SETTINGS->s_sounds_volume);
+    AUDIO->on_error = [](const std::string& text) { s_error(*GAMESTATE, text); };
+    SETTINGS->set_bus_volume_db = [](const std::string& bus, double db) {
+        AUDIO->set_bus_db(bus, db);
+    };
+    SETTINGS->set_audio_settings();
     BG_LOAD = root->make_child<BgLoad>();
     BG_LOAD->set_popup_host(GAMESTATE);
     register_env_scenes();
 }
 
-// Until the title exists, the bot and --start-run go straight into a run; the bot then plays.
+// Until the title and end screens exist, every start goes straight into a run and every run
+// ends in a retry; with --autoplay the bot plays.
 void start_play(vw::app::GameApp& app, const vw::app::Options& opts) {
+    app.tree().root()->make_child<vw::game::RunRetry>();
     if (!opts.autoplay) return;
     uint64_t seed = opts.seed ? *opts.seed ^ 0x9e3779b97f4a7c15ull : std::random_device{}();
     app.tree().root()->make_child<vw::game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
@@ -83,10 +91,9 @@ int main(int argc, char** argv) {
     if (!app.init(std::move(script))) return 2;
     create_services(app.tree(), opts);
     start_play(app, opts);
-    bool start_run = opts.start_run || opts.autoplay;
-    return app.run([&opts, start_run]() -> std::unique_ptr<vw::Node> {
+    return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        if (start_run) scene->start_run_when_ready(opts.difficulty);
+        scene->start_run_when_ready(opts.difficulty);
         return scene;
     });
 }

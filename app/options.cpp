@@ -9,6 +9,8 @@ namespace vw::app {
 
 namespace {
 // CLI11 prints multi-line errors; the contract is one clear line and status 2.
+constexpr double DEFAULT_SKILL = 0.9;
+
 int fail(const std::string& what) {
     std::fprintf(stderr, "vortel-wizard: %s (try --help)\n", what.c_str());
     return 2;
@@ -24,10 +26,10 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--difficulty", o.difficulty, "0 Easier, 1 Normal, 2 Harder (bot, --start-run)")
         ->check(CLI::Range(0, 2));
     cli.add_flag("--start-run", o.start_run, "Skip the title: start a run at --difficulty");
-    std::vector<double> skill;
+    // A bare --autoplay leaves an empty value here, which CLI11 would read as 0.
+    std::vector<std::string> skill;
     auto* autoplay = cli.add_option("--autoplay", skill, "A bot plays; SKILL 0..1 (default 0.9)")
-                         ->expected(0, 1)
-                         ->check(CLI::Range(0.0, 1.0));
+                         ->expected(0, 1);
     cli.add_option("--runs", o.runs, "With --autoplay: quit when K runs have ended")
         ->check(CLI::PositiveNumber)
         ->needs(autoplay);
@@ -48,7 +50,8 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     cli.add_flag("--windowed", windowed, "Windowed (the default)")->excludes(full);
     cli.add_flag("--uncapped", o.uncapped, "No vsync and no frame cap (benchmarks)");
     std::vector<std::string> tool;
-    cli.add_option("--save-tool", tool, "decrypt NAME | encrypt NAME (needs --data-dir)")
+    cli.add_option("--save-tool", tool,
+                   "decrypt NAME | encrypt NAME: a save file of the user data directory")
         ->expected(2);
     try {
         cli.parse(argc, argv);
@@ -61,7 +64,16 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         return {ParseResult::Kind::Exit, fail(e.what())};
     }
-    if (autoplay->count() > 0) o.autoplay = skill.empty() ? 0.9 : skill.front();
+    if (autoplay->count() > 0) {
+        o.autoplay = DEFAULT_SKILL;
+        if (!skill.empty() && !skill.front().empty()) {
+            double v = -1;
+            if (!CLI::detail::lexical_cast(skill.front(), v) || !(v >= 0.0 && v <= 1.0))
+                return {ParseResult::Kind::Exit,
+                        fail("--autoplay: SKILL must be a number in 0..1")};
+            o.autoplay = v;
+        }
+    }
     if (!tool.empty()) {
         if (tool[0] != "decrypt" && tool[0] != "encrypt")
             return {ParseResult::Kind::Exit, fail("--save-tool takes decrypt or encrypt")};

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "engine/io/files.hpp"
@@ -25,27 +24,37 @@ bool is_save_file(const std::string& name) {
     return name == Settings::SETTINGS_FILE || name == Settings::DATA_FILE ||
            name == Settings::P_DATA_FILE;
 }
+
+// All of standard input; false when it can't be read (closed, a directory, an I/O error).
+bool read_stdin(std::string& out) {
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, stdin))
+        out.append(buf, n);
+    return !std::ferror(stdin);
+}
 } // namespace
 
 int run_save_tool(const Options& opts) {
     const std::string& name = opts.save_tool_file;
     if (!is_save_file(name))
         return fail("NAME must be settings.save, data.save or p_data.save, not '" + name + "'");
+    bool encrypt = opts.save_tool_action == "encrypt";
+    std::string plain;
+    // Standard input is read before any file is opened, so a closed one is never mistaken
+    // for the first file opened after it.
+    if (encrypt && !read_stdin(plain)) return fail("cannot read standard input");
     std::string dir = io::user_data_dir(opts.data_dir);
     io::SaveCipher cipher = game::make_file_cipher(io::device_id(dir));
     std::string path = io::join_path(dir, name);
-    std::string plain;
-    if (opts.save_tool_action == "decrypt") {
-        if (int err = cipher.read_file(path, plain))
-            return fail("cannot open " + path + ": " + std::strerror(err));
-        std::fwrite(plain.data(), 1, plain.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : fail("cannot write standard output");
+    if (encrypt) {
+        if (int err = cipher.write_file(path, plain))
+            return fail("cannot write " + path + ": " + std::strerror(err));
+        return 0;
     }
-    plain.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return fail("cannot read standard input");
-    if (int err = cipher.write_file(path, plain))
-        return fail("cannot write " + path + ": " + std::strerror(err));
-    return 0;
+    if (int err = cipher.read_file(path, plain))
+        return fail("cannot open " + path + ": " + std::strerror(err));
+    std::fwrite(plain.data(), 1, plain.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write standard output");
 }
 
 } // namespace vw::app

@@ -12,7 +12,7 @@ trap 'rm -rf "$ref"' EXIT
 cp -r "$ref_src"/. "$ref"
 make -s -C "$ref" >/dev/null
 long=2400 short=240
-game_args=(--start-run --autoplay --uncapped --seed 3 --data-dir "$ref/data")
+game_args=(--start-run --autoplay --uncapped --seed 5 --data-dir "$ref/data")
 
 seconds() { # runs a command, prints its wall time in seconds
   local t0 t1

@@ -5,35 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/options.hpp"
 #include "app/script.hpp"
+#include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
 
-namespace {
-struct Result {
-    int status;
-    std::string err;
-};
-
-// Runs the game binary with `args`, capturing standard error.
-Result run_game(const std::string& args) {
-    std::string cmd = std::string(VW_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    int rc = pclose(p);
-    return {WEXITSTATUS(rc), out};
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
+using vw::test::run_game;
+using vw::test::slurp;
 
 TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
     const char* cases[] = {
@@ -48,7 +28,7 @@ TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
         "--script /nonexistent/file",
     };
     for (const char* args : cases) {
-        Result r = run_game(std::string("--headless --frames 1 ") + args);
+        vw::test::GameRun r = run_game(std::string("--headless --frames 1 ") + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
@@ -94,4 +74,25 @@ TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
     std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+TEST(Cli, AutoplaySkillDefaultsToNineTenths) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{"--autoplay"}, 0.9},
+        {{"--autoplay", "--runs", "2"}, 0.9},
+        {{"--autoplay", "--headless"}, 0.9},
+        {{"--autoplay=0"}, 0.0},
+        {{"--autoplay", "0.25"}, 0.25},
+    };
+    for (const auto& [args, skill] : cases) {
+        std::vector<std::string> words = {"vortel-wizard"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        vw::app::Options opts;
+        vw::app::parse_options(static_cast<int>(argv.size()), argv.data(), opts);
+        ASSERT_TRUE(opts.autoplay.has_value()) << args[0];
+        EXPECT_DOUBLE_EQ(*opts.autoplay, skill) << args.size() << " words from " << args[0];
+    }
 }

@@ -87,9 +87,9 @@ TEST_F(PlayField, ACastFliesAndTheHatAheadCatchesAndScores) {
                 contains(snd, "spell_hit2"));
     // The hat it left spins out and frees itself; the streak goes after its animation.
     EXPECT_TRUE(frames_until([&] { return !first_h; }, 60));
-    EXPECT_TRUE(frames_until([&] { return lines("zap").size() == 1 &&
-                                          tree.current_scene()->find("zap_fx") == nullptr; },
-                             60));
+    EXPECT_TRUE(frames_until(
+        [&] { return lines("zap").size() == 1 && tree.current_scene()->find("zap_fx") == nullptr; },
+        60));
 }
 
 TEST_F(PlayField, ATapDuringTheSpinInIsIgnoredAndWorksOnceItEnds) {
@@ -236,16 +236,16 @@ TEST_F(PlayField, TheOrbitLimitComesEvery450DegreesOnNormalBothWays) {
         GAMESTATE->bonus = 9;
         size_t before = lines("orbit_limit_reached").size();
         int from = static_cast<int>(tree.frame_count());
-        ASSERT_TRUE(frames_until([&] { return lines("orbit_limit_reached").size() > before; },
-                                 600));
+        ASSERT_TRUE(
+            frames_until([&] { return lines("orbit_limit_reached").size() > before; }, 600));
         double turned = std::abs(hat->hat_area->rotation() - hat->orbit_start);
         EXPECT_EQ(turned, 0.0) << "the count starts again from the limit";
         int frames_taken = static_cast<int>(tree.frame_count()) - from;
         double expected = TAU * 1.25 / std::abs(hat->rotation_speed) * 60.0;
         EXPECT_NEAR(frames_taken, expected, 2.0) << "sign " << sign;
         EXPECT_EQ(GAMESTATE->bonus, 1.0);
-        ASSERT_TRUE(frames_until([&] { return lines("orbit_limit_reached").size() > before + 1; },
-                                 600));
+        ASSERT_TRUE(
+            frames_until([&] { return lines("orbit_limit_reached").size() > before + 1; }, 600));
         tree.set_current_scene(nullptr);
     }
 }

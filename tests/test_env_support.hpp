@@ -22,6 +22,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "support/trace_capture.hpp"
 
 namespace vw::test_env {
 
@@ -32,11 +33,9 @@ class PlayField : public ::testing::Test {
   protected:
     PlayField()
         : dir_(std::filesystem::temp_directory_path() /
-               ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))),
-          trace_path_(dir_.string() + ".jsonl") {
+               ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        Trace::get().open(trace_path_);
         Node* root = tree.root();
         GAMESTATE = root->make_child<GameState>();
         GAMESTATE->make_main_scene = [] { return make_main_scene(); };
@@ -59,7 +58,6 @@ class PlayField : public ::testing::Test {
         Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        std::filesystem::remove(trace_path_, ec);
     }
 
     // A frame as the headless app runs it.
@@ -86,7 +84,8 @@ class PlayField : public ::testing::Test {
         tree.set_current_scene(make_main_scene());
         auto* scene = static_cast<MainScene*>(tree.current_scene());
         scene->new_game_pressed(0, difficulty);
-        EXPECT_TRUE(frames_until([&] { return scene->run_state() == MainScene::RunState::Playing; }));
+        EXPECT_TRUE(
+            frames_until([&] { return scene->run_state() == MainScene::RunState::Playing; }));
         return scene;
     }
     MainScene* scene() const { return static_cast<MainScene*>(tree.current_scene()); }
@@ -99,8 +98,8 @@ class PlayField : public ::testing::Test {
     }
     // Waits until a cast would fly ahead, into the screen (a cast off it is a miss at once).
     void wait_aim_ahead() {
-        ASSERT_TRUE(frames_until([&] { return spell()->global_transform().x.normalized().x > 0.9; },
-                                 800));
+        ASSERT_TRUE(
+            frames_until([&] { return spell()->global_transform().x.normalized().x > 0.9; }, 800));
     }
     void tap() { tree.push_input({InputEvent::Type::TouchDown, {640, 360}, false}); }
 
@@ -129,28 +128,10 @@ class PlayField : public ::testing::Test {
         return out;
     }
 
-    std::vector<Json> lines(const std::string& ev = {}) const {
-        std::vector<Json> out;
-        std::ifstream in(trace_path_);
-        for (std::string l; std::getline(in, l);) {
-            Json j = Json::parse(l, nullptr, false);
-            if (!j.is_discarded() && (ev.empty() || j["ev"] == ev)) out.push_back(j);
-        }
-        return out;
-    }
+    std::vector<Json> lines(const std::string& ev = {}) const { return capture_.lines(ev); }
     // The names of the sounds played so far.
-    std::vector<std::string> sounds() const {
-        std::vector<std::string> out;
-        for (const Json& j : lines("sound"))
-            out.push_back(j["name"]);
-        return out;
-    }
-    std::vector<std::string> wizard_anims() const {
-        std::vector<std::string> out;
-        for (const Json& j : lines("wizard"))
-            out.push_back(j["anim"]);
-        return out;
-    }
+    std::vector<std::string> sounds() const { return capture_.field("sound", "name"); }
+    std::vector<std::string> wizard_anims() const { return capture_.field("wizard", "anim"); }
 
     SceneTree tree;
 
@@ -165,7 +146,7 @@ class PlayField : public ::testing::Test {
         return c;
     }
     std::filesystem::path dir_;
-    std::string trace_path_;
+    test::TraceCapture capture_;
 };
 
 } // namespace vw::test_env

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
 #include "support/alloc_counter.hpp"
+#include "support/trace_capture.hpp"
 
 using namespace vw;
 using namespace vw::game;
@@ -36,12 +35,6 @@ class GameStateTest : public ::testing::Test {
         Rng::set_seed_sequence(1000);
         AUDIO = &audio;
         GAMESTATE = &gs;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string file =
-            std::string("vw_rules_") + info->test_suite_name() + "_" + info->name() + ".jsonl";
-        std::replace(file.begin(), file.end(), '/', '_'); // parameterised names hold slashes
-        trace_path = std::filesystem::temp_directory_path() / file;
-        ASSERT_TRUE(Trace::get().open(trace_path));
         gs.score_changed.connect([this](double o, double n, bool tome) {
             scores.push_back({o, n, tome});
         });
@@ -52,8 +45,6 @@ class GameStateTest : public ::testing::Test {
         gs.pallete_changed.connect([this] { ++palettes; });
     }
     void TearDown() override {
-        Trace::get().close();
-        std::filesystem::remove(trace_path);
         AUDIO = nullptr;
         GAMESTATE = nullptr;
         Rng::set_seed_sequence(std::nullopt);
@@ -77,21 +68,8 @@ class GameStateTest : public ::testing::Test {
             gs.add_score(points);
     }
 
-    std::vector<json> trace_lines(const std::string& ev = "") const {
-        std::ifstream in(trace_path);
-        std::vector<json> out;
-        for (std::string line; std::getline(in, line);) {
-            json j = json::parse(line);
-            if (ev.empty() || j["ev"] == ev) out.push_back(j);
-        }
-        return out;
-    }
-    std::vector<std::string> sounds() const {
-        std::vector<std::string> out;
-        for (const json& j : trace_lines("sound"))
-            out.push_back(j["name"]);
-        return out;
-    }
+    std::vector<json> trace_lines(const std::string& ev = "") const { return trace.lines(ev); }
+    std::vector<std::string> sounds() const { return trace.field("sound", "name"); }
 
     struct ScoreEvent {
         double old_score, new_score;
@@ -104,7 +82,7 @@ class GameStateTest : public ::testing::Test {
 
     Audio audio;
     GameState gs;
-    std::string trace_path;
+    test::TraceCapture trace;
     std::vector<ScoreEvent> scores;
     std::vector<BonusEvent> bonuses;
     std::vector<int64_t> gained, lost;

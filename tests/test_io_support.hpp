@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "tests/support/temp_dir.hpp"
 
@@ -23,6 +26,25 @@ inline std::string slurp_file(const std::string& path) {
 inline void write_plain_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+// While this lives, permission bits bind the calling thread even when it runs as root: the
+// capabilities that let root ignore them leave its effective set, and come back afterwards.
+class PermissionBitsBind {
+  public:
+    PermissionBitsBind() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &header_, lowered);
+    }
+    ~PermissionBitsBind() { ::syscall(SYS_capset, &header_, saved_); }
+    PermissionBitsBind(const PermissionBitsBind&) = delete;
+    PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
 
 struct ToolResult {
     int status;
@@ -41,14 +63,21 @@ inline int tool_encrypt(const std::string& dir, const std::string& name, const s
     return WEXITSTATUS(pclose(p));
 }
 
-// `--save-tool decrypt NAME`: standard output, or standard error when it fails.
-inline ToolResult tool_decrypt(const std::string& dir, const std::string& name) {
-    FILE* p = popen((tool_command(dir, "decrypt", name) + " 2>&1").c_str(), "r");
+// The save tool with a shell redirection of its standard input or output: its status, and what
+// it wrote to standard output and standard error.
+inline ToolResult tool_run(const std::string& dir, const char* action, const std::string& name,
+                           const std::string& redirect) {
+    FILE* p = popen((tool_command(dir, action, name) + " 2>&1 " + redirect).c_str(), "r");
     std::string out;
     std::array<char, 512> buf{};
     while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
         out.append(buf.data(), n);
     return {WEXITSTATUS(pclose(p)), out};
+}
+
+// `--save-tool decrypt NAME`: standard output, or standard error when it fails.
+inline ToolResult tool_decrypt(const std::string& dir, const std::string& name) {
+    return tool_run(dir, "decrypt", name, "");
 }
 
 } // namespace vw::test

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "engine/core/trace.hpp"
 #include "engine/io/files.hpp"
+#include "engine/io/json.hpp"
 #include "engine/io/typed_values.hpp"
 #include "engine/io/user_dir.hpp"
 #include "game/globals/settings.hpp"
@@ -24,7 +29,19 @@ const std::string FOREIGN = "\x01";
 const std::string DAMAGED = "\x02";
 const std::string TRUNCATED = "\x03";
 const std::string NO_FILE = "\x04";
-const std::string AS_PLACED = "\x05"; // the file afterwards is the one placed
+const std::string AS_PLACED = "\x05";  // the file afterwards is the one placed
+const std::string UNREADABLE = "\x06"; // a good file without read permission
+const std::string UNWRITABLE = "\x07"; // the name of the file's temporary taken
+
+std::string temporary_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
+}
+
+// An open-failure text with another platform error number than EBADMSG's 74.
+std::string with_errno(std::string text, int err) {
+    return text.replace(text.rfind("74."), 3, std::to_string(err) + ".");
+}
 
 std::string typed(std::initializer_list<io::TypedValue> values) {
     std::string out;
@@ -52,13 +69,22 @@ class SaveFiles : public ::testing::Test {
     // Puts a file made with the save tool, or one of the special cases, at NAME.
     void place(const std::string& name, const std::string& plain) {
         if (plain == NO_FILE) return;
+        // A directory in the way fails the write even for root.
+        if (plain == UNWRITABLE) {
+            ASSERT_TRUE(std::filesystem::create_directory(temporary_of(dir.file(name))));
+            return;
+        }
         if (plain == FOREIGN) {
             auto other = game::make_file_cipher("another-device");
             ASSERT_EQ(other.write_file(dir.file(name), "{}\n"), 0);
             return;
         }
         bool spoil = plain == DAMAGED || plain == TRUNCATED;
-        ASSERT_EQ(vw::test::tool_encrypt(dir.path(), name, spoil ? "{}\n" : plain), 0);
+        bool sealed_as_given = !spoil && plain != UNREADABLE;
+        ASSERT_EQ(vw::test::tool_encrypt(dir.path(), name, sealed_as_given ? plain : "{}\n"), 0);
+        if (plain == UNREADABLE) {
+            ASSERT_EQ(::chmod(dir.file(name).c_str(), 0), 0);
+        }
         if (!spoil) return;
         std::string bytes = vw::test::slurp_file(dir.file(name));
         if (plain == DAMAGED)
@@ -129,6 +155,7 @@ TEST_F(SaveFiles, SettingsFailureRows) {
         {"foreign device", FOREIGN, OPEN_FAILED, DEFAULT_SETTINGS},
         {"damaged byte", DAMAGED, OPEN_FAILED, DEFAULT_SETTINGS},
         {"truncated", TRUNCATED, OPEN_FAILED, DEFAULT_SETTINGS},
+        {"unreadable", UNREADABLE, with_errno(OPEN_FAILED, EACCES), DEFAULT_SETTINGS},
         {"not JSON", "{\"enable_music\":", invalid_settings(10), std::nullopt},
         {"JSON array", "[true,true,0.4,0.6,true,true]\n", invalid_settings(11), std::nullopt},
         {"missing key",
@@ -139,11 +166,16 @@ TEST_F(SaveFiles, SettingsFailureRows) {
          "{\"enable_music\":\"no\",\"enable_sound\":false,\"music_volume\":0.9,"
          "\"sounds_volume\":0.9,\"enable_screenshake\":false,\"first_time_tip\":false}\n",
          invalid_settings(12), std::nullopt},
-        {"volume of the wrong type",
-         "{\"enable_music\":false,\"enable_sound\":false,\"music_volume\":true,"
+        {"volume as text",
+         "{\"enable_music\":false,\"enable_sound\":false,\"music_volume\":\"0.9\","
+         "\"sounds_volume\":0.9,\"enable_screenshake\":false,\"first_time_tip\":false}\n",
+         invalid_settings(12), std::nullopt},
+        {"toggle as null",
+         "{\"enable_music\":false,\"enable_sound\":null,\"music_volume\":0.9,"
          "\"sounds_volume\":0.9,\"enable_screenshake\":false,\"first_time_tip\":false}\n",
          invalid_settings(12), std::nullopt},
     };
+    vw::test::PermissionBitsBind bind;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<std::string> placed;
@@ -176,6 +208,19 @@ TEST_F(SaveFiles, AGoodSettingsFileIsTakenWholeAndLeftAlone) {
     EXPECT_NEAR(buses[1].second, 3.52, 0.005);
 }
 
+TEST_F(SaveFiles, NumbersAndTruthValuesConvertToThePreferenceType) {
+    place("settings.save", "{\"enable_music\":0,\"enable_sound\":2,\"music_volume\":true,"
+                           "\"sounds_volume\":false,\"enable_screenshake\":-0.5,"
+                           "\"first_time_tip\":0.0}\n");
+    Settings& s = settings();
+    EXPECT_TRUE(s.load_settings());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(s.s_enable_music || s.first_time_tip);
+    EXPECT_TRUE(s.s_enable_sound && s.s_enable_screenshake);
+    EXPECT_EQ(s.s_music_volume, 1.0);
+    EXPECT_EQ(s.s_sounds_volume, 0.0);
+}
+
 TEST_F(SaveFiles, SavedPreferencesReadBackExactly) {
     Settings& s = settings();
     s.s_music_volume = 0.1 + 0.2;
@@ -198,7 +243,9 @@ TEST(VolumeDb, AtOrBelowZeroTheBusIsSilent) {
 namespace {
 const std::string DATA_READ_FAILED =
     "[error] [data]\nCould not open the data file to READ. \nExited with error 74.";
-}
+const std::string DATA_WRITE_FAILED =
+    "[error] [data]\nCould not open the data file to WRITE. \nExited with error 74.";
+} // namespace
 
 TEST_F(SaveFiles, ProgressRows) {
     const Progress in_memory{3.0, 3.0, 3.0, 3.0, false};
@@ -215,6 +262,7 @@ TEST_F(SaveFiles, ProgressRows) {
         {"foreign device", FOREIGN, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"damaged byte", DAMAGED, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"truncated", TRUNCATED, {DATA_READ_FAILED}, in_memory, memory_bytes},
+        {"unreadable", UNREADABLE, {with_errno(DATA_READ_FAILED, EACCES)}, in_memory, memory_bytes},
         {"all five",
          typed({10.0, 20.0, 30.0, 400.0, true}),
          {},
@@ -226,14 +274,20 @@ TEST_F(SaveFiles, ProgressRows) {
          {},
          {10, 3, 30, 400},
          AS_PLACED},
-        {"values of the wrong type",
-         typed({true, 20.0, NAN, 400.0, 1.0}),
+        {"truth values and reals convert",
+         typed({true, 20.0, false, 400.0, 2.0}),
          {},
-         {3, 20, 3, 400},
+         {1, 20, 3, 400, true},
+         AS_PLACED},
+        {"no finite number keeps the field",
+         typed({NAN, INFINITY, -INFINITY, 400.0, false}),
+         {},
+         {3, 3, 3, 400},
          AS_PLACED},
         {"bytes that are no value", typed({10.0}) + "garbage", {}, {10, 3, 3, 3}, AS_PLACED},
         {"empty", "", {}, in_memory, AS_PLACED},
     };
+    vw::test::PermissionBitsBind bind;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<std::string> placed;
@@ -255,21 +309,67 @@ TEST_F(SaveFiles, ProgressWriteFailureIsReportedAndKeepsTheEarlierFile) {
     Settings& s = settings();
     s.progress = {1, 2, 3, 4, true};
     s.save_data();
-    // The temporary's name taken by a directory: the write fails even for root.
-    std::filesystem::create_directory(dir.file(".data.save.tmp"));
+    place("data.save", UNWRITABLE);
     s.progress.easier_diff_highscore = 99;
     s.save_data();
-    EXPECT_EQ(errors, std::vector<std::string>{"[error] [data]\nCould not open the data file to "
-                                               "WRITE. \nExited with error 21."});
+    EXPECT_EQ(errors, std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EISDIR)});
     EXPECT_EQ(content("data.save"), typed({1.0, 2.0, 3.0, 4.0, true}));
+}
+
+TEST_F(SaveFiles, ReadOnlyDirectoryKeepsTheEarlierFilesAndMemory) {
+    Settings& s = settings();
+    s.start_up();
+    struct Case {
+        const char* file;
+        std::function<void(Settings&)> save;
+        std::vector<std::string> popups;
+        std::string earlier;
+    };
+    const Case cases[] = {
+        {"settings.save",
+         [](Settings& s) {
+             s.s_music_volume = 0.9;
+             s.save_settings();
+         },
+         {},
+         DEFAULT_SETTINGS},
+        {"data.save",
+         [](Settings& s) {
+             s.progress.normal_diff_highscore = 50;
+             s.save_data();
+         },
+         {with_errno(DATA_WRITE_FAILED, EACCES)},
+         typed({0.0, 0.0, 0.0, 0.0, false})},
+        {"p_data.save",
+         [](Settings& s) {
+             s.hats_equipped.push_back(7);
+             EXPECT_FALSE(s.save_equipment_data());
+         },
+         {},
+         DEFAULT_EQUIPMENT},
+    };
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        errors.clear();
+        {
+            vw::test::PermissionBitsBind bind;
+            c.save(s);
+        }
+        EXPECT_EQ(errors, c.popups);
+        EXPECT_EQ(content(c.file), c.earlier);
+    }
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(s.s_music_volume, 0.9);
+    EXPECT_EQ(s.progress.normal_diff_highscore, 50);
+    EXPECT_EQ(s.hats_equipped, (std::vector<int64_t>{11, 3, 5, 7}));
 }
 
 TEST_F(SaveFiles, UnwritableDataDirectoryNeverStopsTheGame) {
     vw::test::write_plain_file(dir.file("file"), "x");
     auto s = make_settings(dir.file("file") + "/saves"); // parent is a regular file
     s->start_up();
-    EXPECT_EQ(errors, std::vector<std::string>{"[error] [data]\nCould not open the data file to "
-                                               "WRITE. \nExited with error 20."});
+    EXPECT_EQ(errors, std::vector<std::string>{with_errno(DATA_WRITE_FAILED, ENOTDIR)});
     EXPECT_FALSE(s->save_equipment_data());
     EXPECT_EQ(s->hats_equipped, (std::vector<int64_t>{11, 3, 5}));
     EXPECT_EQ(s->s_music_volume, 0.4);
@@ -295,6 +395,13 @@ TEST_F(SaveFiles, EquipmentRows) {
         {"no file", NO_FILE, {}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
         {"foreign device", FOREIGN, {EQUIPMENT_OPEN_FAILED}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
         {"damaged byte", DAMAGED, {EQUIPMENT_OPEN_FAILED}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
+        {"truncated", TRUNCATED, {EQUIPMENT_OPEN_FAILED}, {11, 3, 5}, {0}, DEFAULT_EQUIPMENT},
+        {"unreadable",
+         UNREADABLE,
+         {with_errno(EQUIPMENT_OPEN_FAILED, EACCES)},
+         {11, 3, 5},
+         {0},
+         DEFAULT_EQUIPMENT},
         {"not JSON", "{\"hats_equipped\":[1,", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"JSON array", "[[1],[2]]\n", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"both lists",
@@ -316,12 +423,19 @@ TEST_F(SaveFiles, EquipmentRows) {
          {3, 4},
          {1},
          AS_PLACED},
-        {"foreign keys and repeats dropped",
-         "{\"hats_equipped\":[3,3,16,-1,2.5,\"4\",true,null,15,0,1e30],"
-         "\"wands_equipped\":[4,2,2,-0.0]}\n",
+        {"foreign keys and repeats dropped, fractions cut",
+         "{\"hats_equipped\":[3,3,16,-1,2.5,15.9,15,0,1e30,-1e30],"
+         "\"wands_equipped\":[4,2,2,-0.5,0]}\n",
          {},
-         {3, 15, 0},
+         {3, 2, 15, 0},
          {2, 0},
+         AS_PLACED},
+        {"truth values convert, text and null are no keys",
+         "{\"hats_equipped\":[\"4\",true,null,[5],{\"k\":6},false],"
+         "\"wands_equipped\":[\"1\",null]}\n",
+         {},
+         {1, 0},
+         {0},
          AS_PLACED},
         {"nothing usable left",
          "{\"hats_equipped\":[],\"wands_equipped\":[7,9]}\n",
@@ -330,6 +444,7 @@ TEST_F(SaveFiles, EquipmentRows) {
          {0},
          AS_PLACED},
     };
+    vw::test::PermissionBitsBind bind;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<std::string> placed;
@@ -389,14 +504,106 @@ TEST_F(SaveFiles, TraceReportsFilesAndEquipment) {
     EXPECT_EQ(lines.find(dir.path()), std::string::npos) << "names only, never paths";
 }
 
-TEST(SaveTool, RefusesNamesOutsideTheSaveFiles) {
-    TempDir dir;
-    for (const char* name : {"../settings.save", "/etc/passwd", "device.id", "settings.save/"}) {
-        auto r = vw::test::tool_decrypt(dir.path(), name);
-        EXPECT_NE(r.status, 0) << name;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
+    struct Case {
+        const char* what;
+        std::string settings, data, equipment;
+        std::vector<std::string> popups;
+    };
+    const Case cases[] = {
+        {"every file from another device",
+         FOREIGN,
+         FOREIGN,
+         FOREIGN,
+         {OPEN_FAILED, DATA_READ_FAILED, EQUIPMENT_OPEN_FAILED}},
+        {"not JSON",
+         "enable_music=true\n",
+         NO_FILE,
+         "{",
+         {invalid_settings(10), EQUIPMENT_INVALID}},
+        {"JSON arrays", "[]\n", NO_FILE, "[11,3,5]\n", {invalid_settings(11), EQUIPMENT_INVALID}},
+        {"a key missing", "{}\n", NO_FILE, NO_FILE, {invalid_settings(12)}},
+        {"progress file unwritable",
+         NO_FILE,
+         UNWRITABLE,
+         NO_FILE,
+         {with_errno(DATA_WRITE_FAILED, EISDIR)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"settings.save", "data.save", "p_data.save"}) {
+            io::remove_file(dir.file(name));
+            std::filesystem::remove_all(temporary_of(dir.file(name)));
+        }
+        place("settings.save", c.settings);
+        place("data.save", c.data);
+        place("p_data.save", c.equipment);
+        std::string trace = dir.file("trace.jsonl");
+        std::string cmd = std::string(VW_BINARY) + " --headless --frames 2 --data-dir '" +
+                          dir.path() + "' --trace '" + trace + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<std::string> popups;
+        std::istringstream lines(vw::test::slurp_file(trace));
+        for (std::string line; std::getline(lines, line);) {
+            auto ev = nlohmann::json::parse(line);
+            if (ev["ev"] == "popup" && ev["kind"] == "error") popups.push_back(ev["text"]);
+        }
+        EXPECT_EQ(popups, c.popups);
     }
-    auto r = vw::test::tool_decrypt(dir.path(), "data.save");
-    EXPECT_NE(r.status, 0) << "missing file";
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+TEST(SaveTool, FailuresExitNonZeroWithOneLineAndChangeNoFile) {
+    TempDir dir, empty;
+    vw::test::write_plain_file(dir.file("file"), "x");
+    ASSERT_EQ(vw::test::tool_encrypt(dir.path(), "p_data.save", "{}\n"), 0);
+    ASSERT_EQ(vw::test::tool_encrypt(dir.path(), "data.save", "{}\n"), 0);
+    std::string damaged = vw::test::slurp_file(dir.file("data.save"));
+    damaged[damaged.size() / 2] ^= 0x40;
+    vw::test::write_plain_file(dir.file("data.save"), damaged);
+    ASSERT_EQ(
+        game::make_file_cipher("another-device").write_file(dir.file("settings.save"), "{}\n"), 0);
+    std::string foreign = vw::test::slurp_file(dir.file("settings.save"));
+    struct Case {
+        const char* what;
+        std::string dir;
+        const char* action;
+        const char* name;
+        const char* redirect;
+    };
+    const Case cases[] = {
+        {"name outside the data dir", dir.path(), "decrypt", "../settings.save", ""},
+        {"absolute name", dir.path(), "decrypt", "/etc/passwd", ""},
+        {"the device id", dir.path(), "decrypt", "device.id", ""},
+        {"name with a slash", dir.path(), "encrypt", "settings.save/", "< /dev/null"},
+        {"unknown name", dir.path(), "encrypt", "notes.txt", "< /dev/null"},
+        {"missing file", empty.path(), "decrypt", "data.save", ""},
+        {"damaged file", dir.path(), "decrypt", "data.save", ""},
+        {"file of another device", dir.path(), "decrypt", "settings.save", ""},
+        {"standard input a directory", dir.path(), "encrypt", "p_data.save", "< /"},
+        {"standard input closed", dir.path(), "encrypt", "p_data.save", "<&-"},
+        {"standard output full", dir.path(), "decrypt", "p_data.save", "> /dev/full"},
+        {"data dir under a file", dir.file("file") + "/saves", "encrypt", "p_data.save",
+         "< /dev/null"},
+    };
+    for (const Case& c : cases) {
+        auto r = vw::test::tool_run(c.dir, c.action, c.name, c.redirect);
+        EXPECT_NE(r.status, 0) << c.what;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.what << ": " << r.out;
+    }
+    EXPECT_EQ(vw::test::tool_decrypt(dir.path(), "p_data.save").out, "{}\n");
+    EXPECT_EQ(vw::test::slurp_file(dir.file("data.save")), damaged);
+    EXPECT_EQ(vw::test::slurp_file(dir.file("settings.save")), foreign);
+}
+
+TEST(SaveTool, EncryptThenDecryptGivesTheBytesBackAndSaysNothing) {
+    TempDir dir;
+    using namespace std::string_literals;
+    const std::string bytes = "r\0\0\0\0\0\0\xf0?b\1 and no line break"s;
+    vw::test::write_plain_file(dir.file("in"), bytes);
+    auto put = vw::test::tool_run(dir.path(), "encrypt", "data.save", "< " + dir.file("in"));
+    EXPECT_EQ(put.status, 0);
+    EXPECT_EQ(put.out, "");
+    auto got = vw::test::tool_decrypt(dir.path(), "data.save");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, bytes);
 }

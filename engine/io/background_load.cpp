@@ -1,5 +1,7 @@
 #include "engine/io/background_load.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace vw {
@@ -37,6 +39,7 @@ void BackgroundLoad::run() {
         if (status != StagedLoader::Status::Continue) break;
     }
     post(Report::Kind::Done, status == StagedLoader::Status::Finished ? 1 : 0);
+    SDL_TLSCleanup(); // a failed decode leaves SDL's error text in this thread's storage
     {
         std::lock_guard lock(mutex_);
         ended_ = true;

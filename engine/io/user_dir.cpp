@@ -20,17 +20,19 @@ std::string trimmed(std::string s) {
     return begin == std::string::npos ? std::string() : s.substr(begin);
 }
 
-// SDL joins XDG_DATA_HOME as it finds it: an empty or relative value would put the saves under
-// the filesystem root or the working directory. The XDG rules say to ignore such a value.
-void drop_unusable_xdg_data_home() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
+// SDL joins XDG_DATA_HOME, or else HOME, as it finds them: an empty or relative value would put
+// the saves under the filesystem root or the working directory. The XDG rules say to ignore such
+// a value; a HOME like that is no home at all.
+void drop_unusable(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] != '/') ::unsetenv(variable);
 }
 
 std::string platform_data_dir() {
-    drop_unusable_xdg_data_home();
+    drop_unusable("XDG_DATA_HOME");
+    drop_unusable("HOME");
     char* pref = SDL_GetPrefPath(ORG, APP);
-    if (!pref) return APP; // no home directory at all: keep the saves beside the game
+    if (!pref) return APP; // no home directory at all: keep the saves in the working directory
     std::string dir = pref;
     SDL_free(pref);
     while (dir.size() > 1 && dir.back() == '/')

@@ -28,6 +28,10 @@ const Font* Font::get(int size, bool bold) {
     return faces.emplace(key, std::make_unique<Font>(f)).first->second.get();
 }
 
+Font::~Font() {
+    TTF_CloseFont(static_cast<TTF_Font*>(ttf_));
+}
+
 int Font::line_height() const {
     return TTF_FontLineSkip(static_cast<TTF_Font*>(ttf_));
 }

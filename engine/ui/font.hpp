@@ -4,7 +4,7 @@
 namespace vw {
 
 // The game's face; the fallback ships with every Debian desktop (fonts-dejavu-core).
-inline constexpr const char* DEFAULT_FONT = "Fonts/game_font.ttf";
+inline constexpr const char* DEFAULT_FONT = "Fonts/Quicksand-Bold.ttf";
 inline constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 inline constexpr int FONT_BODY = 20;
@@ -26,6 +26,9 @@ class Font {
     void* handle() const { return ttf_; } // TTF_Font*
 
     explicit Font(void* ttf) : ttf_(ttf) {}
+    ~Font(); // at the end of the process
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
   private:
     void* ttf_;

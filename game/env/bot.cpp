@@ -109,15 +109,7 @@ void Bot::tap() {
 
 void Bot::on_run_over() {
     ++runs_ended_;
-    if (runs_ > 0 && runs_ended_ >= runs_) {
-        if (on_done_) on_done_();
-        return;
-    }
-    // No end screen yet: retry at once, as its Retry button would.
-    tree()->wait_seconds(RETRY_PAUSE, this, [] {
-        GAMESTATE->is_retry = true;
-        GAMESTATE->end_game();
-    });
+    if (runs_ > 0 && runs_ended_ >= runs_ && on_done_) on_done_();
 }
 
 } // namespace vw::game

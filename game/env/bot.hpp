@@ -17,8 +17,7 @@ class Spell;
 // It draws from its own generator, never from the game's.
 class Bot : public Node {
   public:
-    static constexpr double HURRY_MAX_LATE = 0.07; // seconds a hurried tap may come late
-    static constexpr double RETRY_PAUSE = 0.5;     // seconds between a run's end and the retry
+    static constexpr double HURRY_MAX_LATE = 0.08; // seconds a hurried tap may come late
 
     // `runs`: quit (through on_done) once that many runs have ended; 0 plays on.
     Bot(double skill, uint64_t seed, int64_t runs, std::function<void()> on_done);

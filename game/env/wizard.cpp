@@ -163,51 +163,38 @@ void Wizard::disappear_anim() {
     t_disappear_->start();
 }
 
-void Wizard::retarget_spell_anim() {
-    t_cast_spell_->remove_all();
-    set_state(CAST_SPELL);
-    stop_looping_tweens();
-    frame_anim(t_cast_spell_, 0, 24, retarget_spell_length);
-    t_cast_spell_->start();
+void Wizard::play_sheet(Tween* t, int anim, const char* figure, double first_frame, double length,
+                        bool looping) {
+    t->remove_all();
+    set_state(anim);
+    stop_looping_tweens(looping ? t : nullptr);
+    if (figure) set_figure(figure);
+    frame_anim(t, first_frame, 24, length);
+    t->start();
     show();
+}
+
+void Wizard::retarget_spell_anim() {
+    play_sheet(t_cast_spell_, CAST_SPELL, nullptr, 0, retarget_spell_length, false);
 }
 
 void Wizard::retarget_spell_loop_anim() {
-    t_retarget_spell_loop_->remove_all();
-    set_state(RETARGET_SPELL_LOOP);
-    stop_looping_tweens(t_retarget_spell_loop_);
-    set_figure(RETARGET_SPELL_LOOP_TEXT);
-    frame_anim(t_retarget_spell_loop_, 0, 24, retarget_spell_loop_length);
-    t_retarget_spell_loop_->start();
-    show();
+    play_sheet(t_retarget_spell_loop_, RETARGET_SPELL_LOOP, RETARGET_SPELL_LOOP_TEXT, 0,
+               retarget_spell_loop_length, true);
 }
 
 void Wizard::lost_upset_anim() {
-    t_lost_upset_->remove_all();
-    set_state(LOST_UPSET);
-    stop_looping_tweens();
-    frame_anim(t_lost_upset_, 0, 24, lost_upset_length);
-    t_lost_upset_->start();
-    show();
+    play_sheet(t_lost_upset_, LOST_UPSET, nullptr, 0, lost_upset_length, false);
 }
 
 void Wizard::lost_upset_loop_anim() {
-    t_lost_upset_loop_->remove_all();
-    set_state(LOST_USPET_LOOP);
-    stop_looping_tweens(t_lost_upset_loop_);
-    set_figure(LOST_UPSET_TEXT);
-    frame_anim(t_lost_upset_loop_, 14, 24, lost_upset_loop_length);
-    t_lost_upset_loop_->start();
-    show();
+    // The loop replays the second half of the lament.
+    play_sheet(t_lost_upset_loop_, LOST_USPET_LOOP, LOST_UPSET_TEXT, 14, lost_upset_loop_length,
+               true);
 }
 
 void Wizard::vortel_loop_anim() {
-    t_vortel_loop_->remove_all();
-    set_state(VORTEL_LOOP);
-    stop_looping_tweens(t_vortel_loop_);
-    frame_anim(t_vortel_loop_, 0, 24, vortel_loop_length);
-    t_vortel_loop_->start();
-    show();
+    play_sheet(t_vortel_loop_, VORTEL_LOOP, nullptr, 0, vortel_loop_length, true);
 }
 
 void Wizard::set_lost_message_lbl() {

@@ -65,6 +65,10 @@ class Wizard : public Node2D {
     void spin_out(Tween* t);
     void void_effect();
     void frame_anim(Tween* t, double from, double to, double length);
+    // Plays the sheet from `first_frame` to its last on `t`, after stopping the other loops
+    // (all of them unless `looping`, which keeps `t`); `figure` swaps the sheet first.
+    void play_sheet(Tween* t, int anim, const char* figure, double first_frame, double length,
+                    bool looping);
     void set_figure(const char* texture);
 
     void retarget_spell_anim();

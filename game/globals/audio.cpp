@@ -148,7 +148,17 @@ void Audio::stop_music_playing() {
 
 void Audio::set_bus(int bus, double volume) {
     if (std::isnan(volume)) volume = 0.0;
-    double db = audio::linear_to_db(std::clamp(volume, 0.0, 1.0));
+    apply_bus_db(bus, audio::linear_to_db(std::clamp(volume, 0.0, 1.0)));
+}
+
+void Audio::set_bus_db(std::string_view bus, double db) {
+    int i = mixer_->find_bus(bus);
+    if (i < 0) return;
+    // Silence has a floor, so the trace never holds an infinity.
+    apply_bus_db(i, db > audio::SILENT_DB ? db : audio::SILENT_DB);
+}
+
+void Audio::apply_bus_db(int bus, double db) {
     mixer_->set_bus_db(bus, db);
     trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
 }

@@ -56,6 +56,8 @@ class Audio : public vw::Node {
     void set_music_enabled(bool on) { music_enabled_ = on; }
     // The volume preferences, linear 0..1, applied to the buses as 20 × log10(volume) dB.
     void set_volumes(double music_volume, double sounds_volume);
+    // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
+    void set_bus_db(std::string_view bus, double db);
     double bus_db(std::string_view bus) const;
 
     // Raised with the message of an error popup; the game shows it.
@@ -70,6 +72,7 @@ class Audio : public vw::Node {
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
     void set_bus(int bus, double volume);
+    void apply_bus_db(int bus, double db);
     void adopt_pitches();
 
     std::shared_ptr<audio::Mixer> mixer_;

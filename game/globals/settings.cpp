@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/trace.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/typed_values.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/popups.hpp"
+#include "game/globals/services.hpp"
 
 #ifndef VW_SAVE_PASS_PHRASE
 #error "VW_SAVE_PASS_PHRASE is a build setting (see game/CMakeLists.txt)"
@@ -40,29 +44,42 @@ std::string file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A member of the expected JSON type; a value of another type counts as missing.
+// A JSON number, or a truth value as 1 or 0. Text, null, arrays and objects have no number and
+// count as missing.
+std::optional<double> as_real(const json& v) {
+    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+    if (v.is_number()) return v.get<double>();
+    return std::nullopt;
+}
+
+std::optional<bool> as_truth(const json& v) {
+    auto real = as_real(v);
+    if (!real) return std::nullopt;
+    return *real != 0.0;
+}
+
 bool take_bool(const json& obj, const char* key, bool& out) {
     auto it = obj.find(key);
-    if (it == obj.end() || !it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
+    auto v = it == obj.end() ? std::nullopt : as_truth(*it);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool take_real(const json& obj, const char* key, double& out) {
     auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number() || !std::isfinite(it->get<double>())) return false;
-    out = it->get<double>();
-    return true;
+    auto v = it == obj.end() ? std::nullopt : as_real(*it);
+    if (v) out = *v;
+    return v.has_value();
 }
 
-// Keys of a catalogue of `count` entries, once each, in the order given; whole reals count.
+// Keys of a catalogue of `count` entries, once each, in the order given. An element converts to
+// an integer by dropping its fraction; one that is no key after that is left out.
 std::vector<int64_t> catalogue_keys(const json& list, int64_t count) {
     std::vector<int64_t> keys;
     for (const json& v : list) {
-        if (!v.is_number()) continue;
-        double d = v.get<double>();
-        if (!(d >= 0 && d < double(count)) || d != std::floor(d)) continue;
-        auto key = static_cast<int64_t>(d);
+        auto real = as_real(v);
+        if (!real || !(*real > -1.0 && *real < double(count))) continue;
+        auto key = static_cast<int64_t>(*real);
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
     return keys;
@@ -127,17 +144,21 @@ void read_progress(std::string_view bytes, Progress& inout) {
     double* reals[] = {&inout.easier_diff_highscore, &inout.normal_diff_highscore,
                        &inout.harder_diff_highscore, &inout.lifetime_num_hats_hit};
     io::TypedReader in(bytes);
-    // A value of the wrong type, or a real that is no number, leaves its field as it was.
-    for (double* field : reals) {
-        if (in.at_end()) return;
+    // Each value counts as the number it converts to; 0 or false leaves its field as it was.
+    auto next_real = [&in]() -> double {
+        if (in.at_end()) return 0.0;
         auto v = in.next();
-        const double* real = v ? std::get_if<double>(&*v) : nullptr;
-        if (real && *real != 0.0 && std::isfinite(*real)) *field = *real;
+        if (!v) return 0.0;
+        if (const bool* b = std::get_if<bool>(&*v)) return *b ? 1.0 : 0.0;
+        return std::get<double>(*v);
+    };
+    for (double* field : reals) {
+        double real = next_real();
+        // A score that is no finite number could never be beaten or shown.
+        if (real != 0.0 && std::isfinite(real)) *field = real;
     }
-    if (in.at_end()) return;
-    auto v = in.next();
-    const bool* flag = v ? std::get_if<bool>(&*v) : nullptr;
-    if (flag && *flag) inout.progress_flag = true;
+    double flag = next_real();
+    if (flag != 0.0) inout.progress_flag = true;
 }
 
 std::string progress_bytes(const Progress& p) {
@@ -166,6 +187,9 @@ Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
     : Node("SETTINGS"), SETTINGS_SAVE_PATH(io::join_path(data_dir, SETTINGS_FILE)),
       DATA_SAVE_PATH(io::join_path(data_dir, DATA_FILE)),
       P_DATA_SAVE_PATH(io::join_path(data_dir, P_DATA_FILE)), cipher_(std::move(cipher)) {
+    on_error = [](const std::string& text) {
+        if (GAMESTATE) s_error(*GAMESTATE, text);
+    };
     get_progress = [this] { return progress; };
     set_progress = [this](const Progress& p) { progress = p; };
 }

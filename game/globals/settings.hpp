@@ -78,7 +78,7 @@ class Settings : public Node, public Preferences, public Equipment {
     const std::string P_DATA_SAVE_PATH;
 
     // Where the service reaches the rest of the game; the app wires these before start_up.
-    // Error popups (GAMESTATE->s_error).
+    // Error popups; by default raised under GAMESTATE, which must exist before start_up.
     std::function<void(const std::string& text)> on_error;
     // Mix-bus volumes ("Music", "Sounds") in dB.
     std::function<void(const std::string& bus, double db)> set_bus_volume_db;

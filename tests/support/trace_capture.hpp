@@ -31,6 +31,13 @@ class TraceCapture {
         }
         return out;
     }
+    // One string field of every line of the event `ev`, in order.
+    std::vector<std::string> field(const std::string& ev, const std::string& key) const {
+        std::vector<std::string> out;
+        for (const nlohmann::json& j : lines(ev))
+            out.push_back(j.value(key, ""));
+        return out;
+    }
 
   private:
     static int& serial() {
