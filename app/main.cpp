@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/asset_root.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "app/save_tool.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
+    vw::app::enter_asset_root(opts);
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,4 +96,15 @@ TEST(Cli, AutoplaySkillDefaultsToNineTenths) {
         ASSERT_TRUE(opts.autoplay.has_value()) << args[0];
         EXPECT_DOUBLE_EQ(*opts.autoplay, skill) << args.size() << " words from " << args[0];
     }
+}
+
+TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
+    vw::test::TempDir cwd;
+    auto run = run_game(
+        "--headless --frames 120 --seed 2 --autoplay --data-dir data --trace t.jsonl", cwd.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string trace = slurp(cwd.file("t.jsonl"));
+    EXPECT_NE(trace.find("\"ev\":\"done_bg_loading\""), std::string::npos);
+    EXPECT_EQ(trace.find("\"kind\":\"error\""), std::string::npos) << "no load failure popup";
+    EXPECT_TRUE(std::filesystem::exists(cwd.file("data/settings.save")));
 }

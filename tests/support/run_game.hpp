@@ -14,9 +14,11 @@ struct GameRun {
     std::string err;
 };
 
-// Runs the game binary with `args`, capturing its standard error.
-inline GameRun run_game(const std::string& args) {
+// Runs the game binary with `args` (from the directory `cwd` if one is given), capturing its
+// standard error.
+inline GameRun run_game(const std::string& args, const std::string& cwd = {}) {
     std::string cmd = std::string(VW_BINARY) + " " + args + " 2>&1 >/dev/null";
+    if (!cwd.empty()) cmd = "cd '" + cwd + "' && " + cmd;
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 512> buf{};
