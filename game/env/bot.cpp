@@ -7,7 +7,6 @@
 #include "engine/core/scene_tree.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/gamestate.hpp"
-#include "game/globals/services.hpp"
 
 namespace vw::game {
 

@@ -42,7 +42,6 @@ class Bot : public Node {
     int64_t runs_;
     std::function<void()> on_done_;
     int64_t runs_ended_ = 0;
-    bool retry_pending_ = false;
 
     // One decision per hop: careful or hurried, and how late a hurried tap comes.
     Handle<Hat> holder_;
