@@ -1,6 +1,7 @@
 #include "engine/io/files.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,25 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
+// 0 for a regular file, else the error a read of it reports.
+int regular_file_error(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+// Appends what `fd` holds until its end; EFBIG once it holds more than `max_bytes`.
+int read_all(int fd, std::string& out, size_t max_bytes) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (static_cast<size_t>(n) > max_bytes - out.size()) return EFBIG;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
 std::string temp_path_for(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto cut = slash == std::string::npos ? 0 : slash + 1;
@@ -35,19 +55,17 @@ std::string temp_path_for(const std::string& path) {
 
 int read_file(const std::string& path, std::string& out) {
     out.clear();
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) return errno;
+    // Only a regular file is read: opening a FIFO would wait for a writer, and a device may act
+    // on being opened. The type is checked before the open and again on what was opened, in
+    // case the name changed in between; O_NONBLOCK keeps that second look from waiting.
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (int err = regular_file_error(st)) return err;
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (f.fd < 0) return errno;
     if (::fstat(f.fd, &st) != 0) return errno;
-    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    if (int err = regular_file_error(st)) return err;
+    return read_all(f.fd, out, SIZE_MAX);
 }
 
 int replace_file(const std::string& path, std::string_view bytes) {

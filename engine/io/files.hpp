@@ -7,7 +7,8 @@ namespace vw::io {
 // Plain file operations behind one seam, so the game never calls POSIX directly. Every operation
 // that can fail returns 0 or the platform's error number.
 
-// Reads the whole file into `out`.
+// Reads the whole regular file into `out`. Anything else in its place (a directory, a FIFO, a
+// device) is refused without being read: EISDIR for a directory, EINVAL for the others.
 int read_file(const std::string& path, std::string& out);
 
 // Replaces the file at `path` as a whole: the bytes go to a temporary file in the same directory,

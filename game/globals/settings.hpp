@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,11 +103,15 @@ class Settings : public Node, public Preferences, public Equipment {
     void load_equipment_data();
 
   private:
+    int read_save(const std::string& path, std::string& plain);
     int write_save(const std::string& path, std::string_view plain);
     void report(const std::string& text);
     void trace_equipment() const;
 
     io::SaveCipher cipher_;
+    // Files the system refused to read this session, with the error: they may hold the player's
+    // progress, so they are never written over until the next start.
+    std::map<std::string, int> refused_;
 };
 
 } // namespace vw::game
