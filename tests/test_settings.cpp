@@ -683,6 +683,28 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
     }
 }
 
+TEST_F(SaveFiles, TheNextStartRemovesWhatAKilledSaveLeftBehind) {
+    ASSERT_EQ(vw::test::tool_encrypt(dir.path(), "settings.save", DEFAULT_SETTINGS), 0);
+    const char* leftovers[] = {".settings.save.tmp", ".data.save.tmp", ".p_data.save.tmp"};
+    for (const char* name : leftovers)
+        vw::test::write_plain_file(dir.file(name), "half a fi");
+    // Names the game does not write stay, and so does a directory under a temporary's name.
+    const char* others[] = {".notes.save.tmp", "settings.save.tmp", ".settings.save.tmp.1"};
+    for (const char* name : others)
+        vw::test::write_plain_file(dir.file(name), "mine");
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file(".device.id.tmp")));
+    std::string cmd = std::string(VW_BINARY) + " --headless --frames 2 --data-dir '" + dir.path() +
+                      "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const char* name : others)
+        EXPECT_EQ(vw::test::slurp_file(dir.file(name)), "mine") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(".device.id.tmp")));
+    EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
+    EXPECT_EQ(content("data.save"), typed({0.0, 0.0, 0.0, 0.0, false}));
+}
+
 TEST(SaveTool, FailuresExitNonZeroWithOneLineAndChangeNoFile) {
     TempDir dir, empty;
     vw::test::write_plain_file(dir.file("file"), "x");

@@ -69,8 +69,8 @@ int read_file(const std::string& path, std::string& out) {
 }
 
 int replace_file(const std::string& path, std::string_view bytes) {
-    // One fixed temporary name: a write killed half-way leaves at most this file, and the next
-    // write truncates it.
+    // One fixed temporary name: a write killed half-way leaves at most this file, which the next
+    // write truncates and the next start removes.
     std::string tmp = temp_path_for(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
@@ -87,6 +87,12 @@ int replace_file(const std::string& path, std::string_view bytes) {
     // The directory is not synced: after a power cut the name shows the old file or the new
     // one, each whole, and syncing it would double the cost of every slider step.
     return 0;
+}
+
+void remove_leftover_temporary(const std::string& path) {
+    std::string tmp = temp_path_for(path);
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
 }
 
 bool file_exists(const std::string& path) {

@@ -16,6 +16,10 @@ int read_file(const std::string& path, std::string& out);
 // file as it was.
 int replace_file(const std::string& path, std::string_view bytes);
 
+// Removes the temporary that a replace_file of `path` killed half-way would have left; anything
+// else under that name (a directory, a link) is not the game's and stays.
+void remove_leftover_temporary(const std::string& path);
+
 bool file_exists(const std::string& path);
 
 // Removes a regular file; a missing file is no error.

@@ -201,6 +201,8 @@ Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
 }
 
 void Settings::start_up() {
+    for (const std::string* path : {&SETTINGS_SAVE_PATH, &DATA_SAVE_PATH, &P_DATA_SAVE_PATH})
+        io::remove_leftover_temporary(*path);
     load_settings();
     apply_loaded_settings();
     load_data();

@@ -88,7 +88,8 @@ class Settings : public Node, public Preferences, public Equipment {
     std::function<void(const Progress&)> set_progress;
     Progress progress;
 
-    // Loads preferences, applies them, then progress, then equipment.
+    // Removes what saves killed half-way left behind, then loads preferences, applies them, then
+    // progress, then equipment.
     void start_up();
 
     void save_settings();
