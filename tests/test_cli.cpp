@@ -108,3 +108,27 @@ TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
     EXPECT_EQ(trace.find("\"kind\":\"error\""), std::string::npos) << "no load failure popup";
     EXPECT_TRUE(std::filesystem::exists(cwd.file("data/settings.save")));
 }
+
+TEST(Cli, AWindowWithNoDisplayFailsAtOnceUnlessADriverIsNamed) {
+    vw::test::TempDir data;
+    const std::string args = "--frames 3 --data-dir " + data.path();
+    // `timeout` only bounds a game that would otherwise run unseen for ever.
+    const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60";
+    const std::pair<std::string, int> cases[] = {
+        {no_display, 2},
+        // Nothing listens there; the system's own libraries may add a line of their own.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 timeout 60", 2},
+        {no_display + " env SDL_VIDEODRIVER=dummy", 0},
+        {no_display + " env SDL_VIDEODRIVER=offscreen", 0},
+    };
+    for (const auto& [env, status] : cases) {
+        auto r = run_game(args, {}, env);
+        EXPECT_EQ(r.status, status) << env << ": " << r.err;
+        if (status == 0) continue;
+        EXPECT_NE(r.err.find("vortel-wizard: cannot open a window: no display"), std::string::npos)
+            << r.err;
+        if (env == no_display) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
