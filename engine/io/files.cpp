@@ -68,6 +68,17 @@ int read_file(const std::string& path, std::string& out) {
     return read_all(f.fd, out, SIZE_MAX);
 }
 
+int read_file_up_to(const std::string& path, std::string& out, size_t max_bytes) {
+    out.clear();
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) return EFBIG;
+    return read_all(f.fd, out, max_bytes);
+}
+
 int replace_file(const std::string& path, std::string_view bytes) {
     // One fixed temporary name: a write killed half-way leaves at most this file, which the next
     // write truncates and the next start removes.
