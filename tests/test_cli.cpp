@@ -142,12 +142,15 @@ TEST(Cli, AWindowWithNoDisplayFailsAtOnceUnlessADriverIsNamed) {
     const std::string args = "--frames 3 --data-dir " + data.path();
     // `timeout` only bounds a game that would otherwise run unseen for ever.
     const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60";
+    // Once SDL has probed for a display, the system's libraries behind it (D-Bus, EGL) keep
+    // memory to the end, which the leak checker of sanitizer builds would count as the game's.
+    const std::string probed = " ASAN_OPTIONS=detect_leaks=0";
     const std::pair<std::string, int> cases[] = {
         {no_display, 2},
-        // Nothing listens there; the system's own libraries may add a line of their own.
-        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 timeout 60", 2},
+        // Nothing listens there; those libraries may add a line of their own.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97" + probed + " timeout 60", 2},
         {no_display + " env SDL_VIDEODRIVER=dummy", 0},
-        {no_display + " env SDL_VIDEODRIVER=offscreen", 0},
+        {no_display + " env SDL_VIDEODRIVER=offscreen" + probed, 0},
     };
     for (const auto& [env, status] : cases) {
         auto r = run_game(args, {}, env);
