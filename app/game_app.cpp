@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
@@ -29,9 +30,7 @@ bool GameApp::init(std::vector<ScriptAction> script) {
     Rng::set_seed_sequence(opts_.seed);
     if (opts_.seed) visual_rng().seed(*opts_.seed);
     if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
-        std::fprintf(stderr, "vortel-wizard: cannot write the trace file '%s'\n",
-                     opts_.trace.c_str());
-        exit_code_ = 2;
+        trace_failed();
         return false;
     }
     if (opts_.headless) {
@@ -95,7 +94,19 @@ void GameApp::run_script_for(int64_t frame) {
         apply(script_[script_pos_++]);
 }
 
+// A trace that can no longer be written would lose lines without a word: the game stops.
+bool GameApp::trace_failed() {
+    int err = Trace::get().error();
+    if (err == 0) return false;
+    if (exit_code_ != 2)
+        std::fprintf(stderr, "vortel-wizard: cannot write the trace file '%s': %s\n",
+                     opts_.trace.c_str(), std::strerror(err));
+    exit_code_ = 2;
+    return true;
+}
+
 bool GameApp::step(double dt) {
+    if (trace_failed()) return false;
     auto frame = static_cast<int64_t>(tree_.frame_count());
     Trace::get().set_frame(tree_.frame_count());
     run_script_for(frame);
@@ -138,6 +149,7 @@ int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
     }
     tree_.set_current_scene(nullptr);
     Trace::get().close();
+    trace_failed();
     return exit_code_;
 }
 

@@ -27,6 +27,7 @@ class GameApp {
     void run_script_for(int64_t frame);
     void apply(const ScriptAction& a);
     bool step(double dt);
+    bool trace_failed();
 
     Options opts_;
     std::unique_ptr<Backend> backend_;

@@ -1,13 +1,14 @@
-#include <fstream>
-#include <iostream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <random>
-#include <sstream>
 
 #include "app/asset_root.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
+#include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
@@ -21,18 +22,33 @@
 #include "game/globals/settings.hpp"
 
 namespace {
+// Far beyond any script a person or a tool writes; a larger file is a mistake, not a script.
+constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;
+
 bool load_script(const std::string& path, std::vector<vw::app::ScriptAction>& out) {
     if (path.empty()) return true;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !vw::app::parse_script(text.str(), out, error)) {
-        std::cerr << "vortel-wizard: bad script " << path << ": "
-                  << (error.empty() ? "cannot read it" : error) << "\n";
+    std::string text, error;
+    int err = vw::io::read_file_up_to(path, text, MAX_SCRIPT_BYTES);
+    if (err == EFBIG)
+        error = "longer than 1 MiB";
+    else if (err != 0)
+        error = std::string("cannot read it: ") + std::strerror(err);
+    if (!error.empty() || !vw::app::parse_script(text, out, error)) {
+        std::fprintf(stderr, "vortel-wizard: bad script %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+// A data directory named on the command line that is not one, and cannot be made one, is a bad
+// flag value; the default one never stops the game.
+bool usable_data_dir(const std::string& dir) {
+    if (dir.empty()) return true;
+    int err = vw::io::make_dirs(dir);
+    if (err != 0)
+        std::fprintf(stderr, "vortel-wizard: --data-dir %s cannot hold the saves: %s\n",
+                     dir.c_str(), std::strerror(err));
+    return err == 0;
 }
 
 // The global services, in their fixed order, under the tree's root.
@@ -86,6 +102,7 @@ int main(int argc, char** argv) {
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
     vw::app::enter_asset_root(opts);
+    if (!usable_data_dir(opts.data_dir)) return 2;
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/options.hpp"
 #include "app/script.hpp"
 #include "support/run_game.hpp"
@@ -17,7 +19,9 @@ using vw::test::run_game;
 using vw::test::slurp;
 
 TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
-    const char* cases[] = {
+    vw::test::TempDir dir;
+    std::ofstream(dir.file("too_long.txt")) << std::string((1 << 20) + 1, '#');
+    const std::string cases[] = {
         "--bogus",
         "--frames -3",
         "--frames ten",
@@ -27,12 +31,36 @@ TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
         "--screenshot x.png",
         "--save-tool shred settings.save",
         "--script /nonexistent/file",
+        "--script " + dir.path(),
+        // Past 1 MiB a script is refused, and one without end is never read whole.
+        "--script " + dir.file("too_long.txt"),
+        "--script /dev/zero",
+        "--data-dir /dev/null",
+        "--data-dir " + dir.file("too_long.txt") + "/saves",
+        "--trace " + dir.path(),
+        "--trace /nonexistent/dir/t.jsonl",
+        // Opened, but every write fails: the device is full, or the file takes no writing.
+        "--trace /dev/full",
+        "--trace /proc/version",
     };
-    for (const char* args : cases) {
-        vw::test::GameRun r = run_game(std::string("--headless --frames 1 ") + args);
+    for (const std::string& args : cases) {
+        // Saves go to the scratch directory unless the case names one.
+        bool names_dir = args.find("--data-dir") != std::string::npos;
+        vw::test::GameRun r = run_game("--headless --frames 60 " + args +
+                                       (names_dir ? "" : " --data-dir " + dir.path()));
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
+}
+
+TEST(Cli, AScriptOfUpTo1MiBIsRead) {
+    vw::test::TempDir dir;
+    std::string text = "2 quit\n";
+    text += std::string((1 << 20) - text.size() - 1, '#') + "\n";
+    std::ofstream(dir.file("script.txt")) << text;
+    auto r = run_game("--headless --frames 60 --data-dir " + dir.path() + " --script " +
+                      dir.file("script.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(Cli, HelpAndVersionExitZero) {
@@ -107,4 +135,49 @@ TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
     EXPECT_NE(trace.find("\"ev\":\"done_bg_loading\""), std::string::npos);
     EXPECT_EQ(trace.find("\"kind\":\"error\""), std::string::npos) << "no load failure popup";
     EXPECT_TRUE(std::filesystem::exists(cwd.file("data/settings.save")));
+}
+
+TEST(Cli, AWindowWithNoDisplayFailsAtOnceUnlessADriverIsNamed) {
+    vw::test::TempDir data;
+    const std::string args = "--frames 3 --data-dir " + data.path();
+    // `timeout` only bounds a game that would otherwise run unseen for ever.
+    const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60";
+    // Once SDL has probed for a display, the system's libraries behind it (D-Bus, EGL) keep
+    // memory to the end, which the leak checker of sanitizer builds would count as the game's.
+    const std::string probed = " ASAN_OPTIONS=detect_leaks=0";
+    const std::pair<std::string, int> cases[] = {
+        {no_display, 2},
+        // Nothing listens there; those libraries may add a line of their own.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97" + probed + " timeout 60", 2},
+        {no_display + " env SDL_VIDEODRIVER=dummy", 0},
+        {no_display + " env SDL_VIDEODRIVER=offscreen" + probed, 0},
+    };
+    for (const auto& [env, status] : cases) {
+        auto r = run_game(args, {}, env);
+        EXPECT_EQ(r.status, status) << env << ": " << r.err;
+        if (status == 0) continue;
+        EXPECT_NE(r.err.find("vortel-wizard: cannot open a window: no display"), std::string::npos)
+            << r.err;
+        if (env == no_display) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+TEST(Cli, EveryTraceLineIsJsonWhateverBytesTheInputHolds) {
+    vw::test::TempDir dir;
+    std::ofstream(dir.file("script.txt"))
+        << "1 dump caf\xc3\xa9\n2 dump \xff\xfe\xc0\xaf\n3 quit\n";
+    auto r = run_game("--headless --frames 10 --data-dir " + dir.path() + " --script " +
+                      dir.file("script.txt") + " --trace " + dir.file("t.jsonl"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(slurp(dir.file("t.jsonl")));
+    std::vector<std::string> dumped;
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        if (j["ev"] == "dump") dumped.push_back(j["node"]);
+    }
+    const std::string fffd = "\xef\xbf\xbd"; // U+FFFD for each byte that is no UTF-8
+    EXPECT_EQ(dumped, (std::vector<std::string>{"caf\xc3\xa9", fffd + fffd + fffd + fffd}));
 }

@@ -209,4 +209,8 @@ TEST(DeviceId, MachineIdOrAStableIdKeptInTheDataDir) {
         EXPECT_EQ(first.size(), 32u);
         EXPECT_EQ(io::device_id(dir.path(), dir.file(machine)), first) << machine;
     }
+    vw::test::write_plain_file(dir.file(".device.id.tmp"), "half an i");
+    std::string kept = io::device_id(dir.path(), dir.file("no-such-file"));
+    EXPECT_FALSE(io::file_exists(dir.file(".device.id.tmp"))) << "a killed write's leftover";
+    EXPECT_EQ(io::device_id(dir.path(), dir.file("no-such-file")), kept);
 }

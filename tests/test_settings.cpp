@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/trace.hpp"
 #include "engine/io/files.hpp"
@@ -32,6 +34,9 @@ const std::string NO_FILE = "\x04";
 const std::string AS_PLACED = "\x05";  // the file afterwards is the one placed
 const std::string UNREADABLE = "\x06"; // a good file without read permission
 const std::string UNWRITABLE = "\x07"; // the name of the file's temporary taken
+const std::string A_DIRECTORY = "\x08";
+const std::string A_FIFO = "\x09";
+const std::string A_DEVICE_LINK = "\x0a"; // a symbolic link to /dev/null
 
 std::string temporary_of(const std::string& path) {
     auto slash = path.rfind('/');
@@ -72,6 +77,18 @@ class SaveFiles : public ::testing::Test {
         // A directory in the way fails the write even for root.
         if (plain == UNWRITABLE) {
             ASSERT_TRUE(std::filesystem::create_directory(temporary_of(dir.file(name))));
+            return;
+        }
+        if (plain == A_DIRECTORY) {
+            ASSERT_TRUE(std::filesystem::create_directory(dir.file(name)));
+            return;
+        }
+        if (plain == A_FIFO) {
+            ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+            return;
+        }
+        if (plain == A_DEVICE_LINK) {
+            std::filesystem::create_symlink("/dev/null", dir.file(name));
             return;
         }
         if (plain == FOREIGN) {
@@ -155,7 +172,7 @@ TEST_F(SaveFiles, SettingsFailureRows) {
         {"foreign device", FOREIGN, OPEN_FAILED, DEFAULT_SETTINGS},
         {"damaged byte", DAMAGED, OPEN_FAILED, DEFAULT_SETTINGS},
         {"truncated", TRUNCATED, OPEN_FAILED, DEFAULT_SETTINGS},
-        {"unreadable", UNREADABLE, with_errno(OPEN_FAILED, EACCES), DEFAULT_SETTINGS},
+        {"unreadable", UNREADABLE, with_errno(OPEN_FAILED, EACCES), AS_PLACED},
         {"not JSON", "{\"enable_music\":", invalid_settings(10), std::nullopt},
         {"JSON array", "[true,true,0.4,0.6,true,true]\n", invalid_settings(11), std::nullopt},
         {"missing key",
@@ -262,7 +279,7 @@ TEST_F(SaveFiles, ProgressRows) {
         {"foreign device", FOREIGN, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"damaged byte", DAMAGED, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"truncated", TRUNCATED, {DATA_READ_FAILED}, in_memory, memory_bytes},
-        {"unreadable", UNREADABLE, {with_errno(DATA_READ_FAILED, EACCES)}, in_memory, memory_bytes},
+        {"unreadable", UNREADABLE, {with_errno(DATA_READ_FAILED, EACCES)}, in_memory, AS_PLACED},
         {"all five",
          typed({10.0, 20.0, 30.0, 400.0, true}),
          {},
@@ -401,7 +418,7 @@ TEST_F(SaveFiles, EquipmentRows) {
          {with_errno(EQUIPMENT_OPEN_FAILED, EACCES)},
          {11, 3, 5},
          {0},
-         DEFAULT_EQUIPMENT},
+         AS_PLACED},
         {"not JSON", "{\"hats_equipped\":[1,", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"JSON array", "[[1],[2]]\n", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"both lists",
@@ -467,6 +484,114 @@ TEST_F(SaveFiles, DeletedEquipmentFileComesBackWithTheFirstChange) {
     EXPECT_EQ(content("p_data.save"), "{\"hats_equipped\":[11,3,5,7],\"wands_equipped\":[0]}\n");
 }
 
+namespace {
+// What stands at a path, told apart well enough to show that nothing touched it: a rewrite
+// changes the bytes of even the same content, since every seal draws a fresh nonce.
+std::string what_stands_at(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto st = fs::symlink_status(path, ec);
+    std::ostringstream out;
+    out << static_cast<int>(st.type()) << " " << static_cast<int>(st.permissions());
+    if (fs::is_symlink(st)) out << " -> " << fs::read_symlink(path, ec).string();
+    if (fs::is_regular_file(st)) out << " " << vw::test::slurp_file(path);
+    return out.str();
+}
+
+bool readable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(SaveFiles, AFileTheSystemWillNotReadIsLeftAloneForTheWholeSession) {
+    struct Kind {
+        const char* what;
+        std::string file;
+        int err;
+    };
+    const Kind kinds[] = {
+        {"no read permission", UNREADABLE, EACCES},
+        {"a directory", A_DIRECTORY, EISDIR},
+        // Opened plainly, a FIFO would hold the start until something writes into it.
+        {"a FIFO", A_FIFO, EINVAL},
+        {"a link to a device", A_DEVICE_LINK, EINVAL},
+    };
+    struct File {
+        const char* name;
+        std::string read_failed;
+        std::string skipped_save_popup; // empty: a failed save of this file raises none
+        std::function<void(Settings&)> save;
+    };
+    const File files[] = {
+        {"settings.save", OPEN_FAILED, "",
+         [](Settings& s) {
+             s.s_music_volume = 0.9;
+             s.save_settings();
+         }},
+        {"data.save", DATA_READ_FAILED, DATA_WRITE_FAILED,
+         [](Settings& s) {
+             s.progress.normal_diff_highscore = 50;
+             s.save_data();
+         }},
+        {"p_data.save", EQUIPMENT_OPEN_FAILED, "",
+         [](Settings& s) {
+             s.hats_equipped.push_back(7);
+             EXPECT_FALSE(s.save_equipment_data()) << "a skipped save is no written one";
+         }},
+    };
+    TempDir traces;
+    for (const Kind& k : kinds) {
+        for (const File& f : files) {
+            SCOPED_TRACE(std::string(k.what) + " as " + f.name);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                std::filesystem::remove_all(entry.path());
+            std::string path = dir.file(f.name);
+            place(f.name, k.file);
+            std::string before = what_stands_at(path);
+            errors.clear();
+            auto s = make_settings(dir.path());
+            {
+                vw::test::PermissionBitsBind bind;
+                if (k.err == EACCES && readable(path)) {
+                    std::printf("[  SKIPPED ] %s: permission bits do not bind this process\n",
+                                k.what);
+                    continue;
+                }
+                ASSERT_TRUE(Trace::get().open(traces.file("trace.jsonl")));
+                s->start_up();
+                EXPECT_EQ(game::settings_text(*s), DEFAULT_SETTINGS);
+                EXPECT_EQ(game::progress_bytes(s->progress), typed({0.0, 0.0, 0.0, 0.0, false}));
+                EXPECT_EQ(game::equipment_text(*s), DEFAULT_EQUIPMENT);
+                f.save(*s);
+                Trace::get().close();
+            }
+            std::vector<std::string> popups{with_errno(f.read_failed, k.err)};
+            if (!f.skipped_save_popup.empty())
+                popups.push_back(with_errno(f.skipped_save_popup, k.err));
+            EXPECT_EQ(errors, popups);
+            EXPECT_EQ(what_stands_at(path), before);
+            std::string trace = vw::test::slurp_file(traces.file("trace.jsonl"));
+            std::string name = std::string("\"file\":\"") + f.name + "\"";
+            EXPECT_EQ(
+                count_of(trace, "\"file_skipped\"," + name + ",\"error\":" + std::to_string(k.err)),
+                1u)
+                << trace;
+            EXPECT_EQ(count_of(trace, "\"file_written\"," + name), 0u);
+            EXPECT_EQ(count_of(trace, "\"file_deleted\"," + name), 0u);
+            EXPECT_EQ(count_of(trace, "\"file_written\""), 2u) << "the other files are written";
+        }
+    }
+}
+
 TEST_F(SaveFiles, TwoUnreadableFilesRaiseTwoPopupsInLoadOrder) {
     place("settings.save", FOREIGN);
     place("data.save", FOREIGN);
@@ -528,11 +653,17 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
          UNWRITABLE,
          NO_FILE,
          {with_errno(DATA_WRITE_FAILED, EISDIR)}},
+        {"files the system will not read",
+         A_DIRECTORY,
+         A_FIFO,
+         A_DEVICE_LINK,
+         {with_errno(OPEN_FAILED, EISDIR), with_errno(DATA_READ_FAILED, EINVAL),
+          with_errno(EQUIPMENT_OPEN_FAILED, EINVAL)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"settings.save", "data.save", "p_data.save"}) {
-            io::remove_file(dir.file(name));
+            std::filesystem::remove_all(dir.file(name));
             std::filesystem::remove_all(temporary_of(dir.file(name)));
         }
         place("settings.save", c.settings);
@@ -550,6 +681,28 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
         }
         EXPECT_EQ(popups, c.popups);
     }
+}
+
+TEST_F(SaveFiles, TheNextStartRemovesWhatAKilledSaveLeftBehind) {
+    ASSERT_EQ(vw::test::tool_encrypt(dir.path(), "settings.save", DEFAULT_SETTINGS), 0);
+    const char* leftovers[] = {".settings.save.tmp", ".data.save.tmp", ".p_data.save.tmp"};
+    for (const char* name : leftovers)
+        vw::test::write_plain_file(dir.file(name), "half a fi");
+    // Names the game does not write stay, and so does a directory under a temporary's name.
+    const char* others[] = {".notes.save.tmp", "settings.save.tmp", ".settings.save.tmp.1"};
+    for (const char* name : others)
+        vw::test::write_plain_file(dir.file(name), "mine");
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file(".device.id.tmp")));
+    std::string cmd = std::string(VW_BINARY) + " --headless --frames 2 --data-dir '" + dir.path() +
+                      "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const char* name : others)
+        EXPECT_EQ(vw::test::slurp_file(dir.file(name)), "mine") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(".device.id.tmp")));
+    EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
+    EXPECT_EQ(content("data.save"), typed({0.0, 0.0, 0.0, 0.0, false}));
 }
 
 TEST(SaveTool, FailuresExitNonZeroWithOneLineAndChangeNoFile) {

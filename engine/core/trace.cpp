@@ -1,5 +1,6 @@
 #include "engine/core/trace.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,10 +8,46 @@
 namespace vw {
 
 namespace {
+// The length of the well-formed UTF-8 sequence that `s` starts with, or 0 when it starts with
+// none: a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF or
+// a sequence cut short.
+size_t utf8_length(std::string_view s) {
+    auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return n;
+}
+
+// Text from outside (file names, script words, a node's text) may be any bytes: each byte that
+// is no part of well-formed UTF-8 becomes U+FFFD, so every line stays valid JSON.
 template <class Sink> void escape_json(std::string_view v, Sink put) {
     put("\"");
-    for (const char& ch : v) {
-        auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < v.size();) {
+        auto c = static_cast<unsigned char>(v[i]);
+        if (c >= 0x80) {
+            size_t n = utf8_length(v.substr(i));
+            put(n ? v.substr(i, n) : std::string_view("\\ufffd"));
+            i += n ? n : 1;
+            continue;
+        }
         switch (c) {
         case '"':
             put("\\\"");
@@ -33,9 +70,10 @@ template <class Sink> void escape_json(std::string_view v, Sink put) {
                 std::snprintf(esc, sizeof esc, "\\u%04x", c);
                 put(esc);
             } else {
-                put(std::string_view(&ch, 1));
+                put(v.substr(i, 1));
             }
         }
+        ++i;
     }
     put("\"");
 }
@@ -48,6 +86,7 @@ Trace& Trace::get() {
 
 bool Trace::open(const std::string& path) {
     close();
+    error_ = 0;
     if (path == "-") {
         out_ = stdout;
         owns_ = false;
@@ -55,21 +94,28 @@ bool Trace::open(const std::string& path) {
     }
     out_ = std::fopen(path.c_str(), "wb");
     owns_ = out_ != nullptr;
+    if (!out_) error_ = errno;
     return out_ != nullptr;
 }
 
 void Trace::close() {
+    bool ok = true;
     if (owns_ && out_)
-        std::fclose(out_);
+        ok = std::fclose(out_) == 0;
     else if (out_)
-        std::fflush(out_);
+        ok = std::fflush(out_) == 0;
+    if (!ok) fail();
     out_ = nullptr;
     owns_ = false;
 }
 
+void Trace::fail() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
 void Trace::write(const char* data, size_t len) {
-    std::fwrite(data, 1, len, out_);
-    std::fflush(out_);
+    if (error_ != 0) return;
+    if (std::fwrite(data, 1, len, out_) != len || std::fflush(out_) != 0) fail();
 }
 
 TraceLine::TraceLine(const char* ev) : on_(Trace::get().enabled()) {
@@ -81,16 +127,23 @@ TraceLine::TraceLine(const char* ev) : on_(Trace::get().enabled()) {
     put(",\"ev\":\"");
     put(ev);
     put("\"");
+    head_ = len_;
 }
 
 TraceLine::~TraceLine() {
     if (!on_) return;
+    // A line cut at its end would be no JSON: it keeps its frame and event, and says so.
+    if (cut_) {
+        len_ = head_;
+        put(",\"cut\":true");
+    }
     put("}\n");
     Trace::get().write(buf_, len_);
 }
 
 void TraceLine::put(std::string_view s) {
     size_t n = std::min(s.size(), CAP - 3 - len_);
+    if (n < s.size()) cut_ = true;
     std::memcpy(buf_ + len_, s.data(), n);
     len_ += n;
 }

@@ -18,14 +18,19 @@ class Trace {
 
     bool open(const std::string& path); // "-" is standard output
     void close();
-    bool enabled() const { return out_ != nullptr; }
+    // Off once a write has failed: the lines after it are dropped, and error() says why.
+    bool enabled() const { return out_ != nullptr && error_ == 0; }
+    // The error number of the failed open, write or close; 0 while all is well.
+    int error() const { return error_; }
     void set_frame(uint64_t frame) { frame_ = frame; }
     uint64_t frame() const { return frame_; }
 
   private:
     friend class TraceLine;
     void write(const char* data, size_t len);
+    void fail();
     std::FILE* out_ = nullptr;
+    int error_ = 0;
     bool owns_ = false;
     uint64_t frame_ = 0;
 };
@@ -59,6 +64,8 @@ class TraceLine {
     static constexpr size_t CAP = 16384;
     char buf_[CAP];
     size_t len_ = 0;
+    size_t head_ = 0; // where the fields begin
+    bool cut_ = false;
     bool on_;
 };
 

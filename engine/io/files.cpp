@@ -1,6 +1,7 @@
 #include "engine/io/files.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,25 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
+// 0 for a regular file, else the error a read of it reports.
+int regular_file_error(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+// Appends what `fd` holds until its end; EFBIG once it holds more than `max_bytes`.
+int read_all(int fd, std::string& out, size_t max_bytes) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (static_cast<size_t>(n) > max_bytes - out.size()) return EFBIG;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
 std::string temp_path_for(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto cut = slash == std::string::npos ? 0 : slash + 1;
@@ -35,24 +55,33 @@ std::string temp_path_for(const std::string& path) {
 
 int read_file(const std::string& path, std::string& out) {
     out.clear();
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Only a regular file is read: opening a FIFO would wait for a writer, and a device may act
+    // on being opened. The type is checked before the open and again on what was opened, in
+    // case the name changed in between; O_NONBLOCK keeps that second look from waiting.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (int err = regular_file_error(st)) return err;
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (f.fd < 0) return errno;
+    if (::fstat(f.fd, &st) != 0) return errno;
+    if (int err = regular_file_error(st)) return err;
+    return read_all(f.fd, out, SIZE_MAX);
+}
+
+int read_file_up_to(const std::string& path, std::string& out, size_t max_bytes) {
+    out.clear();
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
     if (f.fd < 0) return errno;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) return errno;
-    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) return EFBIG;
+    return read_all(f.fd, out, max_bytes);
 }
 
 int replace_file(const std::string& path, std::string_view bytes) {
-    // One fixed temporary name: a write killed half-way leaves at most this file, and the next
-    // write truncates it.
+    // One fixed temporary name: a write killed half-way leaves at most this file, which the next
+    // write truncates and the next start removes.
     std::string tmp = temp_path_for(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
@@ -69,6 +98,12 @@ int replace_file(const std::string& path, std::string_view bytes) {
     // The directory is not synced: after a power cut the name shows the old file or the new
     // one, each whole, and syncing it would double the cost of every slider step.
     return 0;
+}
+
+void remove_leftover_temporary(const std::string& path) {
+    std::string tmp = temp_path_for(path);
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
 }
 
 bool file_exists(const std::string& path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,13 +8,22 @@ namespace vw::io {
 // Plain file operations behind one seam, so the game never calls POSIX directly. Every operation
 // that can fail returns 0 or the platform's error number.
 
-// Reads the whole file into `out`.
+// Reads the whole regular file into `out`. Anything else in its place (a directory, a FIFO, a
+// device) is refused without being read: EISDIR for a directory, EINVAL for the others.
 int read_file(const std::string& path, std::string& out);
+
+// Reads the file, pipe or device at `path` whole, if it holds at most `max_bytes`; EFBIG when it
+// holds more, after reading no more than that. A directory is EISDIR.
+int read_file_up_to(const std::string& path, std::string& out, size_t max_bytes);
 
 // Replaces the file at `path` as a whole: the bytes go to a temporary file in the same directory,
 // are flushed to disk and then renamed over the old file, so a crash mid-write leaves the old
 // file as it was.
 int replace_file(const std::string& path, std::string_view bytes);
+
+// Removes the temporary that a replace_file of `path` killed half-way would have left; anything
+// else under that name (a directory, a link) is not the game's and stays.
+void remove_leftover_temporary(const std::string& path);
 
 bool file_exists(const std::string& path);
 

@@ -62,9 +62,10 @@ std::string user_data_dir(const std::string& override_dir) {
 }
 
 std::string device_id(const std::string& data_dir, const std::string& machine_id_path) {
+    std::string kept = join_path(data_dir, DEVICE_ID_FILE);
+    remove_leftover_temporary(kept);
     std::string text;
     if (read_file(machine_id_path, text) == 0 && !trimmed(text).empty()) return trimmed(text);
-    std::string kept = join_path(data_dir, DEVICE_ID_FILE);
     if (read_file(kept, text) == 0 && !trimmed(text).empty()) return trimmed(text);
     if (sodium_init() < 0) std::abort();
     std::string id = random_id();

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/platform/backend.hpp"
@@ -53,14 +54,46 @@ class SdlBackend final : public Backend {
     double frame_period_ = 0.0; // 0: uncapped
 };
 
+// With no display to reach, SDL picks its offscreen driver by itself and the game would run
+// unseen until killed. A driver the user names is obeyed, whatever it shows.
+constexpr const char* NO_DISPLAY = "no display to show it on (DISPLAY and WAYLAND_DISPLAY reach "
+                                   "none); run with --headless, or name a driver in "
+                                   "SDL_VIDEODRIVER";
+
+bool video_driver_named() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return named && *named;
+}
+
+// Looked at before SDL starts, so that its probing says nothing of its own.
+bool no_display_set() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    auto unset = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return !(v && *v);
+    };
+    return unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
 bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's software renderer would otherwise present through OpenGL on x11 at a heavy cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!video_driver_named() && no_display_set()) {
+        error = NO_DISPLAY;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    if (!video_driver_named() && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
+        error = NO_DISPLAY;
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -1,6 +1,7 @@
 #include "game/globals/settings.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -34,6 +35,11 @@ constexpr const char* EQUIPMENT_OPEN_FAILED =
     "[error] [data]\nCould not open the equipment file to READ. \nExited with error ";
 constexpr const char* EQUIPMENT_INVALID =
     "[error] [data]\nInvalid equipment file. The default hats and wand are equipped.";
+
+// A file that fails its check is damaged and goes; any other failure to read is the system's.
+bool damaged(int read_error) {
+    return read_error == EBADMSG;
+}
 
 std::string with_error_number(const char* text, int err) {
     return text + std::to_string(err) + ".";
@@ -195,13 +201,25 @@ Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
 }
 
 void Settings::start_up() {
+    for (const std::string* path : {&SETTINGS_SAVE_PATH, &DATA_SAVE_PATH, &P_DATA_SAVE_PATH})
+        io::remove_leftover_temporary(*path);
     load_settings();
     apply_loaded_settings();
     load_data();
     load_equipment_data();
 }
 
+int Settings::read_save(const std::string& path, std::string& plain) {
+    int err = cipher_.read_file(path, plain);
+    if (err != 0 && !damaged(err)) refused_.emplace(path, err);
+    return err;
+}
+
 int Settings::write_save(const std::string& path, std::string_view plain) {
+    if (auto it = refused_.find(path); it != refused_.end()) {
+        trace("file_skipped").str("file", file_name(path)).integer("error", it->second);
+        return it->second;
+    }
     int err = cipher_.write_file(path, plain);
     if (err == 0) trace("file_written").str("file", file_name(path));
     return err;
@@ -227,10 +245,12 @@ bool Settings::load_settings() {
         return false;
     }
     std::string text;
-    if (int err = cipher_.read_file(SETTINGS_SAVE_PATH, text)) {
+    if (int err = read_save(SETTINGS_SAVE_PATH, text)) {
         report(with_error_number(SETTINGS_OPEN_FAILED, err));
-        delete_save_file(SETTINGS_SAVE_PATH);
-        save_settings();
+        if (damaged(err)) {
+            delete_save_file(SETTINGS_SAVE_PATH);
+            save_settings();
+        }
         return false;
     }
     SettingsParse result = parse_settings(text, *this);
@@ -261,10 +281,12 @@ void Settings::load_data() {
         return;
     }
     std::string bytes;
-    if (int err = cipher_.read_file(DATA_SAVE_PATH, bytes)) {
+    if (int err = read_save(DATA_SAVE_PATH, bytes)) {
         report(with_error_number(DATA_READ_FAILED, err));
-        delete_save_file(DATA_SAVE_PATH);
-        save_data();
+        if (damaged(err)) {
+            delete_save_file(DATA_SAVE_PATH);
+            save_data();
+        }
         return;
     }
     Progress p = get_progress();
@@ -283,10 +305,14 @@ void Settings::load_equipment_data() {
         return;
     }
     std::string text;
-    if (int err = cipher_.read_file(P_DATA_SAVE_PATH, text)) {
+    if (int err = read_save(P_DATA_SAVE_PATH, text)) {
         report(with_error_number(EQUIPMENT_OPEN_FAILED, err));
-        delete_save_file(P_DATA_SAVE_PATH);
-        save_equipment_data();
+        if (damaged(err)) {
+            delete_save_file(P_DATA_SAVE_PATH);
+            save_equipment_data();
+        } else {
+            trace_equipment();
+        }
         return;
     }
     if (parse_equipment(text, *this) != EquipmentParse::Ok) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,8 @@ class Settings : public Node, public Preferences, public Equipment {
     std::function<void(const Progress&)> set_progress;
     Progress progress;
 
-    // Loads preferences, applies them, then progress, then equipment.
+    // Removes what saves killed half-way left behind, then loads preferences, applies them, then
+    // progress, then equipment.
     void start_up();
 
     void save_settings();
@@ -102,11 +104,15 @@ class Settings : public Node, public Preferences, public Equipment {
     void load_equipment_data();
 
   private:
+    int read_save(const std::string& path, std::string& plain);
     int write_save(const std::string& path, std::string_view plain);
     void report(const std::string& text);
     void trace_equipment() const;
 
     io::SaveCipher cipher_;
+    // Files the system refused to read this session, with the error: they may hold the player's
+    // progress, so they are never written over until the next start.
+    std::map<std::string, int> refused_;
 };
 
 } // namespace vw::game
