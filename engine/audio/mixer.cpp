@@ -285,10 +285,9 @@ void Mixer::stop_music() {
 }
 
 void Mixer::start_music_stream() {
-    SDL_RWops* in =
-        SDL_RWFromConstMem(music_->bytes.data(), static_cast<int>(music_->bytes.size()));
-    stream_ = Mix_LoadMUS_RW(in, 1);
-    // A track the decoder refuses plays on silently, like one without a device.
+    stream_ = Mix_LoadMUS(music_->path.c_str());
+    // A track the decoder refuses (or gone from the disk) plays on silently, like one without a
+    // device.
     if (!stream_) return;
     Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
     Mix_PlayMusic(stream_, -1);

@@ -29,20 +29,15 @@ Music load_music_file(const std::string& path, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    auto music = std::make_shared<MusicData>();
-    music->path = path;
-    Sint64 size = SDL_RWsize(in);
-    if (size > 0) {
-        music->bytes.resize(static_cast<size_t>(size));
-        if (SDL_RWread(in, music->bytes.data(), 1, music->bytes.size()) != music->bytes.size())
-            music->bytes.clear();
-    }
+    char magic[4] = {};
+    bool ogg = SDL_RWread(in, magic, 1, sizeof magic) == sizeof magic &&
+               std::memcmp(magic, "OggS", sizeof magic) == 0;
     SDL_RWclose(in);
-    if (music->bytes.size() < 4 || std::memcmp(music->bytes.data(), "OggS", 4) != 0) {
+    if (!ogg) {
         error = "not an Ogg stream";
         return nullptr;
     }
-    return music;
+    return std::make_shared<const MusicData>(MusicData{path});
 }
 
 } // namespace vw::audio

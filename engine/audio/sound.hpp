@@ -28,14 +28,14 @@ double playable_pitch(double pitch);
 // Null with `error` set when the file is missing or is not a sound.
 Sound load_sound_file(const std::string& path, std::string& error);
 
-// A music track: the file's bytes, streamed and decoded by the mixer while it plays.
+// A music track: a file read and decoded by the mixer bit by bit while it plays, so a track
+// costs nothing until it is heard.
 struct MusicData {
     std::string path;
-    std::vector<uint8_t> bytes;
 };
 using Music = std::shared_ptr<const MusicData>;
 
-// Null with `error` set when the file is missing or is not an Ogg Vorbis stream.
+// Null with `error` set when the file is missing or does not begin as an Ogg stream.
 Music load_music_file(const std::string& path, std::string& error);
 
 } // namespace vw::audio
