@@ -9,11 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/app/vortel-wizard}")
 rounds=${2:-9}
-ref_src=${VW_BENCH_REFERENCE:-../shared/bench-reference}
-ref=$(mktemp -d)
-trap 'rm -rf "$ref"' EXIT
-cp -r "$ref_src"/. "$ref"
-make -s -C "$ref" >/dev/null
+source bench/reference.sh
 
 measure() {
   export SDL_RENDER_VSYNC=0
