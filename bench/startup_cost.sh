@@ -3,8 +3,10 @@
 # reference scene `typical` doing its one frame: under one Xvfb, alternated, medians over ROUNDS
 # rounds of the wall time and of the peak RSS that /usr/bin/time -v reports. One unmeasured run
 # of each comes first: it writes the game's three save files and warms the file cache, so the
-# rounds start the way a returning player's game does.
-# Usage: bench/startup_cost.sh [GAME_BINARY] [ROUNDS]
+# rounds start the way a returning player's game does. The whole process counts, quitting too:
+# where SDL finds a sound library but no device (a machine without a sound card), quitting its
+# audio waits up to 100 ms for SDL's device watcher; SDL_AUDIODRIVER=dummy measures the start a
+# machine with a device makes. Usage: bench/startup_cost.sh [GAME_BINARY] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/app/vortel-wizard}")

@@ -11,7 +11,9 @@
 namespace vw::audio {
 
 namespace {
-constexpr int CHUNK_FRAMES = 1024;
+// 11.6 ms a buffer: a tap is heard sooner, and closing the device (SDL lets two buffers drain)
+// holds up quitting by 23 ms rather than 46.
+constexpr int CHUNK_FRAMES = 512;
 // SDL numbers opened devices from 1; a game opens one, so a short scan finds it.
 constexpr uint32_t MAX_DEVICE_ID = 32;
 
