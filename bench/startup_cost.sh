@@ -4,9 +4,9 @@
 # rounds of the wall time and of the peak RSS that /usr/bin/time -v reports. One unmeasured run
 # of each comes first: it writes the game's three save files and warms the file cache, so the
 # rounds start the way a returning player's game does. The whole process counts, quitting too:
-# where SDL finds a sound library but no device (a machine without a sound card), quitting its
-# audio waits up to 100 ms for SDL's device watcher; SDL_AUDIODRIVER=dummy measures the start a
-# machine with a device makes. Usage: bench/startup_cost.sh [GAME_BINARY] [ROUNDS]
+# on a machine with SDL's ALSA driver and no sound card, quitting SDL's audio alone takes about
+# 70 ms; SDL_AUDIODRIVER=dummy measures the start of a machine whose device opens.
+# Usage: bench/startup_cost.sh [GAME_BINARY] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/app/vortel-wizard}")
