@@ -53,6 +53,9 @@ bool GameApp::init(std::vector<ScriptAction> script) {
         exit_code_ = 2;
         return false;
     }
+    // Frames here are real time, so a load need not keep step with them (a screenshot's frames
+    // follow the virtual clock, and its loads keep step as a headless run's do).
+    BackgroundLoad::set_paced(!opts_.screenshot.empty());
     return true;
 }
 

@@ -21,13 +21,18 @@ const test::TempDir& catalogue() {
 }
 } // namespace
 
-static void BM_ResampleHalfSecondEffect(benchmark::State& state) {
+// What the device's thread spends on one playing effect per buffer of 1,024 frames (23 ms).
+static void BM_RenderPitchedDeviceBuffer(benchmark::State& state) {
     audio::Pcm pcm;
     pcm.samples.assign(audio::SAMPLE_RATE / 2 * audio::CHANNELS, 1000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(audio::resample(pcm, 0.93));
+    std::vector<int16_t> out(1024 * audio::CHANNELS);
+    for (auto _ : state) {
+        double pos = 0.0;
+        audio::render_pitched(pcm, 0.93, pos, out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
 }
-BENCHMARK(BM_ResampleHalfSecondEffect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPitchedDeviceBuffer)->Unit(benchmark::kMicrosecond);
 
 static void BM_AudioStartupLoad(benchmark::State& state) {
     std::string dir = catalogue().path();

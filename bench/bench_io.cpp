@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/io/background_load.hpp"
 #include "engine/io/user_dir.hpp"
+#include "game/env/main_scene.hpp"
+#include "game/globals/gamestate.hpp"
 #include "game/globals/settings.hpp"
 
 using namespace vw;
@@ -46,3 +49,19 @@ static void BM_StartUpLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpLoad)->Unit(benchmark::kMicrosecond);
+
+// The hat scene's pictures decoded on the loader's worker, unpaced as a window's game loads them
+// (the game adds the frame or two until it picks the result up).
+static void BM_HatSceneLoad(benchmark::State& state) {
+    std::filesystem::current_path(VW_SOURCE_DIR);
+    game::register_env_scenes();
+    BackgroundLoad::set_paced(false);
+    for (auto _ : state) {
+        // Nothing holds the pictures between rounds, so each round decodes them all again.
+        BackgroundLoad load{StagedLoader(game::GameState::HAT_SCENE)};
+        load.join();
+        if (!load.result()) state.SkipWithError("the hat scene did not load");
+    }
+    BackgroundLoad::set_paced(true);
+}
+BENCHMARK(BM_HatSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,11 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/app/vortel-wizard}
 rounds=${2:-3}
-ref_src=${VW_BENCH_REFERENCE:-../shared/bench-reference}
-ref=$(mktemp -d)
-trap 'rm -rf "$ref"' EXIT
-cp -r "$ref_src"/. "$ref"
-make -s -C "$ref" >/dev/null
+source bench/reference.sh
 long=2400 short=240
 game_args=(--start-run --autoplay --uncapped --seed 5 --data-dir "$ref/data")
 

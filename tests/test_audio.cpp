@@ -286,3 +286,69 @@ TEST_F(AudioService, VolumesSetBothBusesInDbAndZeroSilences) {
     EXPECT_EQ(lines[1]["name"], "Sounds");
     EXPECT_NEAR(lines[1]["db"].get<double>(), -4.44, 0.005);
 }
+
+namespace {
+// A stereo sine at `hz`, `frames` long, the same on both channels.
+audio::Pcm sine(double hz, size_t frames) {
+    audio::Pcm pcm;
+    for (size_t i = 0; i < frames; ++i) {
+        auto v = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * hz * i / audio::SAMPLE_RATE));
+        pcm.samples.insert(pcm.samples.end(), {v, v});
+    }
+    return pcm;
+}
+
+// What the device plays of `in` at `pitch`, in buffers of `block` frames, until `frames` frames.
+std::vector<int16_t> played(const audio::Pcm& in, double pitch, size_t frames, size_t block) {
+    std::vector<int16_t> out(frames * audio::CHANNELS);
+    double pos = 0.0;
+    for (size_t at = 0; at < frames; at += block)
+        audio::render_pitched(in, pitch, pos, out.data() + at * audio::CHANNELS,
+                              std::min(block, frames - at));
+    return out;
+}
+
+// Frames up to the last one that is not silent.
+size_t sounding_frames(const std::vector<int16_t>& s) {
+    for (size_t i = s.size(); i > 0; --i)
+        if (s[i - 1] != 0) return (i - 1) / audio::CHANNELS + 1;
+    return 0;
+}
+
+// Upward zero crossings of the left channel a second: the frequency of a tone.
+double frequency(const std::vector<int16_t>& s, size_t frames) {
+    int ups = 0;
+    for (size_t i = 1; i < frames; ++i)
+        ups += s[(i - 1) * audio::CHANNELS] < 0 && s[i * audio::CHANNELS] >= 0;
+    return ups * static_cast<double>(audio::SAMPLE_RATE) / static_cast<double>(frames);
+}
+} // namespace
+
+TEST(PitchedPlayback, PitchOneIsTheSoundItself) {
+    audio::Pcm in = sine(440, 5000);
+    EXPECT_EQ(played(in, 1.0, 5000, 1024), in.samples);
+    EXPECT_EQ(audio::pitched_frames(5000, 1.0), 5000u);
+}
+
+TEST(PitchedPlayback, PitchScalesTheLengthAndTheFrequency) {
+    const size_t n = 44100;
+    audio::Pcm in = sine(441, n);
+    struct Case {
+        double pitch;
+        size_t frames;
+    };
+    for (Case c : {Case{2.0, 22050}, Case{0.5, 88200}, Case{0.85, 51883}, Case{1.15, 38348}}) {
+        EXPECT_EQ(audio::pitched_frames(n, c.pitch), c.frames) << c.pitch;
+        // Buffers of an odd size: the read position carries over from one to the next.
+        auto out = played(in, c.pitch, c.frames + 500, 333);
+        EXPECT_NEAR(static_cast<double>(sounding_frames(out)), c.frames, 2) << c.pitch;
+        EXPECT_NEAR(frequency(out, c.frames), 441 * c.pitch, 441 * c.pitch * 0.01) << c.pitch;
+    }
+}
+
+TEST(PitchedPlayback, PastTheEndIsSilenceAndAnEmptySoundIsSilent) {
+    audio::Pcm in = sine(440, 100);
+    auto out = played(in, 1.3, 400, 64);
+    EXPECT_LE(sounding_frames(out), audio::pitched_frames(100, 1.3));
+    EXPECT_EQ(sounding_frames(played(audio::Pcm{}, 1.0, 64, 64)), 0u);
+}

@@ -79,6 +79,41 @@ TEST(TextureFile, LoadingAgainReusesTheDecodeUntilTheFileChanges) {
     EXPECT_FALSE(load_texture_file(path));
 }
 
+// Where nothing draws, a PNG gives its size without being decoded; what is not a PNG (or not a
+// whole one) goes to the decoder as before, so it loads, or fails, as it would with a window.
+TEST(TextureFile, WithoutPixelsAPngGivesOnlyItsSize) {
+    test::TempDir dir;
+    auto save = [&](const std::string& name, int w, int h, bool png) {
+        std::string path = dir.file(name);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        EXPECT_EQ(png ? IMG_SavePNG(s, path.c_str()) : SDL_SaveBMP(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    };
+    std::string png = save("pic.png", 300, 7, true);
+    std::string bmp = save("pic.bmp", 5, 6, false);
+    std::string cut = save("cut.png", 64, 64, true);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+
+    set_decode_pixels(false);
+    Texture sized = load_texture_file(png);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->width, 300);
+    EXPECT_EQ(sized->height, 7);
+    EXPECT_EQ(sized->surface, nullptr);
+    Texture other = load_texture_file(bmp);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->width, 5);
+    EXPECT_NE(other->surface, nullptr);
+    EXPECT_FALSE(load_texture_file(cut));
+
+    set_decode_pixels(true);
+    Texture decoded = load_texture_file(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_NE(decoded->surface, nullptr) << "a size-only load is never handed out for drawing";
+    EXPECT_EQ(load_texture_file(png), decoded);
+}
+
 TEST(Sprite, FrameIndexPicksItsCellOfTheSheet) {
     struct Case {
         int frame;

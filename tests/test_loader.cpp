@@ -116,6 +116,19 @@ TEST(BackgroundLoad, ReportsCountThenEachStageThenTheEnd) {
     EXPECT_NE(load.result(), nullptr);
 }
 
+TEST(BackgroundLoad, UnpacedTheWorkerRunsToTheEndOnItsOwn) {
+    Assets assets;
+    BackgroundLoad::set_paced(false);
+    BackgroundLoad load{StagedLoader("test/three")};
+    load.join();
+    BackgroundLoad::set_paced(true);
+    std::vector<BackgroundLoad::Report> got;
+    load.take_reports(got);
+    ASSERT_EQ(got.size(), 5u) << "the count, three stages and the end";
+    EXPECT_EQ(got.back().value, 1);
+    EXPECT_NE(load.result(), nullptr);
+}
+
 TEST(BackgroundLoad, LeavingMidLoadStopsAndJoinsTheWorker) {
     Assets assets;
     auto load = std::make_unique<BackgroundLoad>(StagedLoader("test/three"));

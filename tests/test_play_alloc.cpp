@@ -1,8 +1,6 @@
 // Steady play through the frame loop allocates nothing: hats spawn, catch the spell, spin out and
 // are freed, effects and streaks come and go, the wizard animates and sounds play.
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "game/env/bot.hpp"
 #include "tests/support/alloc_counter.hpp"
@@ -17,13 +15,6 @@ constexpr int COUNTED_FRAMES = 1200;
 TEST_F(PlayField, SteadyPlayAllocatesNothingWithOrWithoutATrace) {
     if (!test::AllocCounter::available())
         GTEST_SKIP() << "allocations are counted in the plain build";
-    // The pitched copies of the effects arrive from a worker once, at start-up.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!AUDIO->pitches_adopted() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        frame();
-    }
-    ASSERT_TRUE(AUDIO->pitches_adopted());
     tree.root()->make_child<Bot>(1.0, 11, 0, nullptr);
     MainScene* s = start_run();
     frames(WARM_UP_FRAMES);

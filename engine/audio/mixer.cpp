@@ -11,13 +11,55 @@
 namespace vw::audio {
 
 namespace {
-constexpr int CHUNK_FRAMES = 1024;
+// 11.6 ms a buffer: a tap is heard sooner, and closing the device (SDL lets two buffers drain)
+// holds up quitting by 23 ms rather than 46.
+constexpr int CHUNK_FRAMES = 512;
 // SDL numbers opened devices from 1; a game opens one, so a short scan finds it.
 constexpr uint32_t MAX_DEVICE_ID = 32;
 
 // Set by the mixer's audio thread (or by a halt on the main thread), read by update().
 std::array<std::atomic<bool>, Mixer::MAX_CHANNELS> g_channel_done;
 std::atomic<Mixer*> g_device_owner{nullptr};
+
+// What a device channel plays. SDL_mixer only knows lengths: it reads the carrier chunk, whose
+// bytes are any of the sound's own, and the channel's effect writes the sound at its pitch over
+// them. A sound that lasts longer than its bytes loops the carrier; the few frames the last loop
+// runs over are silence.
+struct Carrier {
+    Mix_Chunk chunk{};
+    const Pcm* pcm = nullptr;
+    double pitch = 1.0;
+    double pos = 0.0;
+};
+std::array<Carrier, Mixer::MAX_CHANNELS> g_carriers;
+
+void SDLCALL play_at_pitch(int, void* stream, int len, void* udata) {
+    auto* c = static_cast<Carrier*>(udata);
+    auto frames = static_cast<size_t>(len) / (sizeof(int16_t) * CHANNELS);
+    render_pitched(*c->pcm, c->pitch, c->pos, static_cast<int16_t*>(stream), frames);
+}
+
+// Starts `pcm` at `pitch` on the free channel `ch`.
+bool play_on_channel(int ch, const Pcm& pcm, double pitch) {
+    size_t frames = pcm.frames();
+    if (frames == 0) return false;
+    size_t total = pitched_frames(frames, pitch);
+    size_t loops = (total + frames - 1) / frames;
+    size_t loop_frames = (total + loops - 1) / loops;
+    Carrier& c = g_carriers[static_cast<size_t>(ch)];
+    c.pcm = &pcm;
+    c.pitch = pitch;
+    c.pos = 0.0;
+    // The mixer only reads these bytes (allocated = 0).
+    c.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.samples.data()));
+    c.chunk.alen = static_cast<Uint32>(loop_frames * sizeof(int16_t) * CHANNELS);
+    c.chunk.volume = MIX_MAX_VOLUME;
+    // A channel's effects are dropped each time it ends, so each play registers its own.
+    if (!Mix_RegisterEffect(ch, &play_at_pitch, nullptr, &c)) return false;
+    if (Mix_PlayChannel(ch, &c.chunk, static_cast<int>(loops) - 1) == ch) return true;
+    Mix_UnregisterAllEffects(ch);
+    return false;
+}
 
 void on_channel_done(int channel) {
     if (channel >= 0 && channel < Mixer::MAX_CHANNELS)
@@ -150,6 +192,7 @@ void Mixer::end_voice(Voice& v) {
     if (v.channel >= 0) channel_voice_[static_cast<size_t>(v.channel)] = -1;
     v.active = false;
     v.channel = -1;
+    v.sound = nullptr;
     ++v.generation;
 }
 
@@ -190,18 +233,21 @@ Mixer::Voice& Mixer::new_voice() {
 }
 
 VoiceId Mixer::play(const Sound& sound, double pitch, double gain_db, int bus) {
+    pitch = playable_pitch(pitch);
     Voice& v = new_voice();
     v.active = true;
     v.bus = bus;
     v.gain_db = gain_db;
     v.elapsed = 0.0;
     v.length = sound->seconds(pitch);
+    // Held while it plays: the device reads its samples.
+    v.sound = sound;
     auto slot = static_cast<uint32_t>(&v - voices_.data());
     int ch = state_ == State::Open ? free_channel() : -1;
     if (ch >= 0) {
         g_channel_done[static_cast<size_t>(ch)].store(false);
         Mix_Volume(ch, mix_volume(gain_db + bus_db(bus)));
-        if (Mix_PlayChannel(ch, sound->chunk(pitch), 0) == ch) {
+        if (play_on_channel(ch, sound->pcm, pitch)) {
             v.channel = ch;
             channel_voice_[static_cast<size_t>(ch)] = static_cast<int>(slot);
         }
@@ -241,10 +287,9 @@ void Mixer::stop_music() {
 }
 
 void Mixer::start_music_stream() {
-    SDL_RWops* in =
-        SDL_RWFromConstMem(music_->bytes.data(), static_cast<int>(music_->bytes.size()));
-    stream_ = Mix_LoadMUS_RW(in, 1);
-    // A track the decoder refuses plays on silently, like one without a device.
+    stream_ = Mix_LoadMUS(music_->path.c_str());
+    // A track the decoder refuses (or gone from the disk) plays on silently, like one without a
+    // device.
     if (!stream_) return;
     Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
     Mix_PlayMusic(stream_, -1);

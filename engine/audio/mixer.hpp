@@ -41,8 +41,8 @@ class Mixer {
     double bus_db(int bus) const { return buses_[static_cast<size_t>(bus)].db; }
     const std::string& bus_name(int bus) const { return buses_[static_cast<size_t>(bus)].name; }
 
-    // Plays `sound` once, `pitch` times faster than recorded. Voices beyond the device's channels
-    // play silently, so a burst of effects never fails.
+    // Plays `sound` once, `pitch` times faster than recorded (resampled as it plays). Voices
+    // beyond the device's channels play silently, so a burst of effects never fails.
     VoiceId play(const Sound& sound, double pitch, double gain_db, int bus);
     bool is_playing(VoiceId id) const;
     void stop(VoiceId id);
@@ -74,6 +74,7 @@ class Mixer {
         double gain_db = 0.0;
         double elapsed = 0.0;
         double length = 0.0;
+        Sound sound;
     };
 
     static int on_sdl_event(void* self, SDL_Event* ev);

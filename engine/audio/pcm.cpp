@@ -53,23 +53,26 @@ bool decode_wav_file(const std::string& path, Pcm& out, std::string& error) {
     return ok;
 }
 
-Pcm resample(const Pcm& in, double pitch) {
-    Pcm out;
-    if (in.frames() == 0 || !(pitch > 0.0)) return out;
-    auto frames = static_cast<size_t>(std::ceil(static_cast<double>(in.frames()) / pitch));
-    out.samples.resize(frames * CHANNELS);
-    for (size_t i = 0; i < frames; ++i) {
-        double pos = static_cast<double>(i) * pitch;
+size_t pitched_frames(size_t frames, double pitch) {
+    return static_cast<size_t>(std::ceil(static_cast<double>(frames) / pitch));
+}
+
+void render_pitched(const Pcm& in, double pitch, double& pos, int16_t* out, size_t count) {
+    auto end = static_cast<double>(in.frames());
+    for (size_t i = 0; i < count; ++i, pos += pitch) {
+        int16_t* frame = out + i * CHANNELS;
+        if (pos >= end) {
+            std::fill(frame, frame + CHANNELS, int16_t{0});
+            continue;
+        }
         auto f = static_cast<long>(pos);
         auto t = static_cast<float>(pos - static_cast<double>(f));
         for (int ch = 0; ch < CHANNELS; ++ch) {
             float v = catmull_rom(sample_at(in, f - 1, ch), sample_at(in, f, ch),
                                   sample_at(in, f + 1, ch), sample_at(in, f + 2, ch), t);
-            out.samples[i * CHANNELS + ch] =
-                static_cast<int16_t>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
+            frame[ch] = static_cast<int16_t>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
         }
     }
-    return out;
 }
 
 } // namespace vw::audio

@@ -20,8 +20,13 @@ struct Pcm {
 // Decodes a WAV file into the mixer format; false with `error` set when it is missing or damaged.
 bool decode_wav_file(const std::string& path, Pcm& out, std::string& error);
 
-// Plays `in` back `pitch` times faster: the result is 1/pitch as long and pitched accordingly.
-// Cubic (Catmull-Rom) interpolation keeps the high end clean at the small ratios effects use.
-Pcm resample(const Pcm& in, double pitch);
+// How many frames `frames` of sound last when played `pitch` (> 0) times faster.
+size_t pitched_frames(size_t frames, double pitch);
+
+// Writes `count` frames of `in` played `pitch` times faster, reading from frame `pos` on, and
+// moves `pos` on by `count` × `pitch`; past the end of `in` it writes silence. The device calls it
+// as it plays, so an effect sounds at any pitch without a copy made beforehand. Cubic
+// (Catmull-Rom) interpolation keeps the high end clean at the small ratios effects use.
+void render_pitched(const Pcm& in, double pitch, double& pos, int16_t* out, size_t count);
 
 } // namespace vw::audio

@@ -1,64 +1,41 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/audio/pcm.hpp"
 
-struct Mix_Chunk;
-
 namespace vw::audio {
 
-// A decoded effect and its resampled copies. Pitches are rounded to PITCH_STEP (a rate within
-// 1.25 %, about a fifth of a semitone), so a sound holds at most one copy per step.
-class SoundData {
-  public:
-    static constexpr double PITCH_STEP = 0.025;
+// A decoded effect. It plays at any pitch: the device resamples it as it plays.
+struct SoundData {
     static constexpr double MIN_PITCH = 0.25;
     static constexpr double MAX_PITCH = 4.0;
 
-    explicit SoundData(Pcm pcm, std::string path = {});
-    ~SoundData();
-    SoundData(const SoundData&) = delete;
-    SoundData& operator=(const SoundData&) = delete;
+    Pcm pcm;
+    std::string path;
 
-    const std::string& path() const { return path_; }
-    // The copy played for `pitch` (1.0 is the original). Never null.
-    Mix_Chunk* chunk(double pitch);
-    // Length in seconds when played at `pitch`.
-    double seconds(double pitch);
-    // Copies for every step in [from, to]. Reads only the original, so a worker may make them
-    // while the sound plays; adopt() then hands them over on the main thread.
-    using Prepared = std::vector<std::pair<int, Pcm>>;
-    Prepared make_pitches(double from, double to) const;
-    void adopt(Prepared prepared);
-
-  private:
-    struct Variant;
-    Variant& variant(double pitch);
-
-    std::string path_;
-    // Kept apart from the copies: a worker reads it while the main thread adds copies.
-    std::unique_ptr<Variant> original_;
-    std::map<int, std::unique_ptr<Variant>> variants_;
+    // Length in seconds when played at `pitch` (a playable_pitch).
+    double seconds(double pitch) const;
 };
 
-using Sound = std::shared_ptr<SoundData>;
+using Sound = std::shared_ptr<const SoundData>;
+
+// The pitch a sound is played at: a non-finite one is 1, the rest is held to [MIN, MAX].
+double playable_pitch(double pitch);
 
 // Null with `error` set when the file is missing or is not a sound.
 Sound load_sound_file(const std::string& path, std::string& error);
 
-// A music track: the file's bytes, streamed and decoded by the mixer while it plays.
+// A music track: a file read and decoded by the mixer bit by bit while it plays, so a track
+// costs nothing until it is heard.
 struct MusicData {
     std::string path;
-    std::vector<uint8_t> bytes;
 };
 using Music = std::shared_ptr<const MusicData>;
 
-// Null with `error` set when the file is missing or is not an Ogg Vorbis stream.
+// Null with `error` set when the file is missing or does not begin as an Ogg stream.
 Music load_music_file(const std::string& path, std::string& error);
 
 } // namespace vw::audio

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -29,8 +31,11 @@ bool stamp_of(const std::string& path, FileStamp& out) {
 
 struct Decoded {
     FileStamp stamp;
+    bool pixels = false;
     std::weak_ptr<TextureData> texture;
 };
+
+std::atomic<bool> g_decode_pixels{true};
 
 // Loads run on workers as well as on the main thread.
 std::mutex& decoded_mutex() {
@@ -43,10 +48,39 @@ std::map<std::string, Decoded, std::less<>>& decoded() {
     return d;
 }
 
-Texture kept_texture(const std::string& path, const FileStamp& stamp) {
+Texture kept_texture(const std::string& path, const FileStamp& stamp, bool pixels) {
     std::lock_guard lock(decoded_mutex());
     auto it = decoded().find(path);
-    return it != decoded().end() && it->second.stamp == stamp ? it->second.texture.lock() : nullptr;
+    bool usable =
+        it != decoded().end() && it->second.stamp == stamp && (it->second.pixels || !pixels);
+    return usable ? it->second.texture.lock() : nullptr;
+}
+
+int big_endian_32(const unsigned char* b) {
+    return static_cast<int>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) |
+                            (uint32_t{b[2]} << 8) | uint32_t{b[3]});
+}
+
+// A PNG's size from its header, without its pixels; null for any other file, and for a PNG cut
+// short (no closing chunk), which the decoder would refuse too.
+Texture png_size(const std::string& path) {
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char head[24];
+    unsigned char tail[12];
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (!in) return nullptr;
+    bool read = SDL_RWread(in, head, sizeof head, 1) == 1 &&
+                SDL_RWseek(in, -static_cast<Sint64>(sizeof tail), RW_SEEK_END) >= 0 &&
+                SDL_RWread(in, tail, sizeof tail, 1) == 1;
+    SDL_RWclose(in);
+    if (!read || std::memcmp(head, SIGNATURE, sizeof SIGNATURE) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0 || std::memcmp(tail + 4, "IEND", 4) != 0)
+        return nullptr;
+    auto t = std::make_shared<TextureData>();
+    t->width = big_endian_32(head + 16);
+    t->height = big_endian_32(head + 20);
+    t->path = path;
+    return t->width > 0 && t->height > 0 ? t : nullptr;
 }
 } // namespace
 
@@ -78,15 +112,22 @@ Texture texture_from_surface(void* raw, std::string name) {
     return t;
 }
 
+void set_decode_pixels(bool on) {
+    g_decode_pixels.store(on);
+}
+
 Texture load_texture_file(const std::string& path) {
+    bool pixels = g_decode_pixels.load();
     FileStamp stamp;
     bool stamped = stamp_of(path, stamp);
     if (stamped)
-        if (Texture t = kept_texture(path, stamp)) return t;
-    Texture t = texture_from_surface(IMG_Load(path.c_str()), path);
+        if (Texture t = kept_texture(path, stamp, pixels)) return t;
+    Texture t = pixels ? nullptr : png_size(path);
+    pixels = !t;
+    if (!t) t = texture_from_surface(IMG_Load(path.c_str()), path);
     if (t && stamped) {
         std::lock_guard lock(decoded_mutex());
-        decoded()[path] = {stamp, t};
+        decoded()[path] = {stamp, pixels, t};
     }
     return t;
 }

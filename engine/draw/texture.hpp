@@ -26,6 +26,9 @@ unsigned& renderer_generation();
 // decoded before and unchanged since gives the same texture while anything still holds it, so
 // a scene loaded again (every retry) decodes nothing. Safe on any thread.
 Texture load_texture_file(const std::string& path);
+// Off where nothing is drawn (headless): a PNG then gives only its size, read from its header,
+// which is all that layout and the play field ask of a picture. On by default.
+void set_decode_pixels(bool on);
 // Takes ownership of an SDL_Surface* (RGBA32).
 Texture texture_from_surface(void* surface, std::string name = {});
 // A solid white square: the texture of plain shapes.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace vw {
 
@@ -12,6 +13,8 @@ std::vector<BackgroundLoad*>& live_loads() {
     static std::vector<BackgroundLoad*> loads;
     return loads;
 }
+
+std::atomic<bool> g_paced{true};
 } // namespace
 
 BackgroundLoad::BackgroundLoad(StagedLoader loader) : loader_(std::move(loader)) {
@@ -54,6 +57,7 @@ void BackgroundLoad::post(Report::Kind kind, int value) {
 
 bool BackgroundLoad::wait_turn() {
     std::unique_lock lock(mutex_);
+    if (!g_paced.load()) return !cancel_;
     idle_ = true;
     cv_.notify_all();
     cv_.wait(lock, [this] { return go_ || cancel_; });
@@ -88,6 +92,10 @@ void BackgroundLoad::join() {
 
 std::shared_ptr<PackedScene> BackgroundLoad::result() const {
     return joined() ? loader_.scene() : nullptr;
+}
+
+void BackgroundLoad::set_paced(bool on) {
+    g_paced.store(on);
 }
 
 void BackgroundLoad::wait_all_stages() {

@@ -14,7 +14,8 @@ namespace vw {
 // stage before each advance, then the end. Only the posted reports cross between the threads.
 //
 // Pacing a stage a frame keeps the frame free of waiting and, with wait_stage() at the end of
-// each frame, makes a headless run hand reports over on the same frames every time.
+// each frame, makes a headless run hand reports over on the same frames every time. Where
+// frames are real time (a window) loads run unpaced, as fast as the worker decodes.
 class BackgroundLoad {
   public:
     struct Report {
@@ -43,6 +44,8 @@ class BackgroundLoad {
 
     // What a headless frame calls at its end: every live load's wait_stage().
     static void wait_all_stages();
+    // On by default; off, a worker takes one stage after another without waiting to be allowed.
+    static void set_paced(bool on);
 
   private:
     void run();

@@ -1,3 +1,4 @@
+#include "engine/draw/texture.hpp"
 #include "engine/platform/backend.hpp"
 
 namespace vw {
@@ -7,6 +8,8 @@ namespace {
 // the same on every machine.
 class HeadlessBackend final : public Backend {
   public:
+    HeadlessBackend() { set_decode_pixels(false); }
+    ~HeadlessBackend() override { set_decode_pixels(true); }
     bool headless() const override { return true; }
     bool poll(std::vector<InputEvent>&) override { return true; }
     void present(const RenderQueue&) override { time_ += 1.0 / 60.0; }

@@ -69,27 +69,10 @@ Audio::Audio(bool headless, std::string asset_dir)
     players_.fill(PLAYERS_AT_ONCE, [this] {
         return std::make_unique<audio::SoundPlayer>(mixer_, audio::Sound{}, sounds_bus_);
     });
-    pitch_worker_ = std::thread([this] {
-        for (size_t i = 0; i < sounds_.size(); ++i)
-            if (sounds_[i] && available_sounds()[i].pitch == Pitch::Random)
-                pitches_[i] = sounds_[i]->make_pitches(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX);
-        pitches_ready_.store(true);
-    });
-}
-
-Audio::~Audio() {
-    if (pitch_worker_.joinable()) pitch_worker_.join();
 }
 
 void Audio::process(double dt) {
-    if (pitch_worker_.joinable() && pitches_ready_.load()) adopt_pitches();
     mixer_->update(dt);
-}
-
-void Audio::adopt_pitches() {
-    pitch_worker_.join();
-    for (size_t i = 0; i < sounds_.size(); ++i)
-        if (sounds_[i]) sounds_[i]->adopt(std::move(pitches_[i]));
 }
 
 void Audio::report(const char* what, std::string_view name) {

@@ -1,11 +1,9 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/players.hpp"
@@ -15,8 +13,8 @@
 namespace vw::game {
 
 // The sound service: effects by catalogue name, one music track, the buses "Music" and
-// "Sounds". The catalogue is decoded when the service is made (it is small), so play never
-// touches a file; the pitched copies follow from a worker. Headless, no device is opened and
+// "Sounds". The effects are decoded when the service is made (they are small), so play never
+// touches a file; the device pitches them as they play. Headless, no device is opened and
 // sounds are only traced.
 class Audio : public vw::Node {
   public:
@@ -40,16 +38,12 @@ class Audio : public vw::Node {
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
     explicit Audio(bool headless = false, std::string asset_dir = {});
-    ~Audio() override;
 
     void play_fx(std::string_view name, double pitch_scale = 1.0);
     // Returns at once; the track starts one frame later.
     void play_music(const std::string& name);
     void stop_music_playing();
     bool is_music_playing() const { return music_player_->is_playing(); }
-    // The random pitches' copies have come from the worker: from then on an effect plays
-    // without resampling.
-    bool pitches_adopted() const { return !pitch_worker_.joinable(); }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
     void set_sound_enabled(bool on) { sound_enabled_ = on; }
@@ -73,7 +67,6 @@ class Audio : public vw::Node {
     void start_music(size_t index);
     void set_bus(int bus, double volume);
     void apply_bus_db(int bus, double db);
-    void adopt_pitches();
 
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;
@@ -83,10 +76,6 @@ class Audio : public vw::Node {
     audio::MusicPlayer* music_player_;
     // An effect's player goes back here when its sound has ended.
     NodePool<audio::SoundPlayer> players_;
-    // The random pitches' copies, made on a worker after start-up.
-    std::array<audio::SoundData::Prepared, 11> pitches_;
-    std::thread pitch_worker_;
-    std::atomic<bool> pitches_ready_{false};
     uint64_t music_request_ = 0;
     bool sound_enabled_ = true;
     bool music_enabled_ = true;
