@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     start_play(app, opts);
     return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        scene->start_run_when_ready(opts.difficulty);
+        scene->start_run_when_ready(vw::game::difficulty_of(opts.difficulty));
         return scene;
     });
 }

@@ -8,6 +8,7 @@
 #include "engine/core/node_pool.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/physics/area2d.hpp"
 #include "tests/support/alloc_counter.hpp"
 
 using namespace vw;
@@ -369,4 +370,45 @@ TEST(Tree, TouchesGoToTheHighestLayerFirstThenTheWorld) {
     tree.push_input({InputEvent::Type::TouchDown, {1, 1}, false});
     tree.frame(1.0 / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "backdrop"}));
+}
+
+// Preconditions that only a programming error breaks stop the Debug build where they are broken.
+TEST(PreconditionsDeathTest, BrokenOnesStopTheDebugBuild) {
+#ifdef VW_ASSERTS
+    struct Case {
+        const char* what;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"a child past the last", [] { (void)Node("lonely").child(0); }},
+        {"a handle of the wrong type", [] { (void)Node("plain").handle<Timer>(); }},
+        {"a node cast to what it is not",
+         [] {
+             Node plain("plain");
+             (void)node_cast<Timer>(&plain);
+         }},
+        {"the root freed",
+         [] {
+             SceneTree tree;
+             tree.root()->queue_free();
+             tree.frame(1.0 / 60.0);
+         }},
+        {"an overlap pass begun inside another",
+         [] {
+             SceneTree tree;
+             tree.set_current_scene(std::make_unique<Node>("scene"));
+             const std::vector<Vec2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+             auto* a = tree.current_scene()->make_child<Area2D>("a");
+             auto* b = tree.current_scene()->make_child<Area2D>("b");
+             a->set_polygon(square);
+             b->set_polygon(square);
+             a->area_entered.connect([&tree](Area2D*) { Area2D::step_all(tree); });
+             Area2D::step_all(tree);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.run(), "assertion failed") << c.what;
+#else
+    GTEST_SKIP() << "preconditions are checked in the Debug build";
+#endif
 }

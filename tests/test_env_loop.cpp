@@ -115,7 +115,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     Hat* top = s->double_spawn_hat_top.get();
     Hat* bot = s->double_spawn_hat_bot.get();
     ASSERT_TRUE(top && bot);
-    EXPECT_TRUE(top->special == 0 || bot->special == 0);
+    EXPECT_TRUE(top->special == SPECIAL_KIND::HEART || bot->special == SPECIAL_KIND::HEART);
     EXPECT_LT(top->position().y, bot->position().y);
     GAMESTATE->stats.extra_lives = 1;
     GAMESTATE->stats.bonus = 12;
@@ -170,7 +170,7 @@ TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
         Hat* other = take_top ? bot : top;
         Handle<Hat> other_h = other->handle<Hat>();
         Handle<HatFx> other_fx = other->special_fx;
-        bool other_special = other->special != -1;
+        bool other_special = other->special != SPECIAL_KIND::NONE;
         other->set_position(other->position() + Vec2{0, 3000}); // off the line of the cast
         hop_to(*taken);
         Vec2 root = taken->position();

@@ -52,7 +52,7 @@ class PlayField : public ::testing::Test {
     void frame() {
         Trace::get().set_frame(tree.frame_count());
         tree.frame(1.0 / 60.0);
-        BackgroundLoad::wait_all_stages();
+        io::BackgroundLoad::wait_all_stages();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -68,7 +68,7 @@ class PlayField : public ::testing::Test {
     }
 
     // A run started from a fresh main scene, as the play button does, up to its first catch.
-    MainScene* start_run(int difficulty = 1) {
+    MainScene* start_run(DIFFICULTY difficulty = DIFFICULTY::NORMAL) {
         tree.set_current_scene(make_main_scene());
         auto* scene = static_cast<MainScene*>(tree.current_scene());
         scene->new_game_pressed(0, difficulty);

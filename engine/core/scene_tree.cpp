@@ -207,7 +207,10 @@ void SceneTree::flush_frees() {
         if (n == current_.get()) {
             current_->propagate_exit();
             current_.reset();
-        } else if (n->parent_) {
+        } else {
+            // Only the current scene and the root stand without a parent, and the root is
+            // never freed.
+            VW_ASSERT(n->parent_);
             std::unique_ptr<Node> out = n->parent_->remove_child(n);
             if (NodeKeeper* keeper = out->keeper_) keeper->keep(std::move(out));
         }

@@ -35,8 +35,9 @@ void load_all(const Table& table, Slots& slots, const std::string& dir, Load loa
 }
 } // namespace
 
-const std::array<Audio::SoundEntry, 11>& Audio::available_sounds() {
-    static const std::array<SoundEntry, 11> table{{
+const std::array<Audio::SoundEntry, Audio::SOUND_COUNT>& Audio::available_sounds() {
+    // Made with std::to_array, so a row too many or too few fails the build.
+    static const std::array<SoundEntry, SOUND_COUNT> table = std::to_array<SoundEntry>({
         {"button", "Audio/Sounds/btn_click.wav", 1.0, Pitch::Argument},
         {"coins", "Audio/Sounds/coins.wav", 0.25, Pitch::Argument},
         {"spell_cast0", "Audio/Sounds/spell_cast.wav", 0.75, Pitch::Random},
@@ -48,16 +49,16 @@ const std::array<Audio::SoundEntry, 11>& Audio::available_sounds() {
         {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
         {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
         {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
-    }};
+    });
     return table;
 }
 
-const std::array<Audio::MusicEntry, 3>& Audio::available_music() {
-    static const std::array<MusicEntry, 3> table{{
+const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music() {
+    static const std::array<MusicEntry, MUSIC_COUNT> table = std::to_array<MusicEntry>({
         {"main_menu", "Audio/Music/main_menu.ogg", 0.8},
         {"ingame0", "Audio/Music/ingame0.ogg", 0.45},
         {"ingame1", "Audio/Music/ingame1.ogg", 0.8},
-    }};
+    });
     return table;
 }
 

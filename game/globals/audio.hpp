@@ -37,8 +37,10 @@ class Audio : public vw::Node {
     static constexpr double RANDOM_PITCH_MIN = 0.85;
     static constexpr double RANDOM_PITCH_MAX = 1.15;
 
-    static const std::array<SoundEntry, 11>& available_sounds();
-    static const std::array<MusicEntry, 3>& available_music();
+    static constexpr size_t SOUND_COUNT = 11;
+    static constexpr size_t MUSIC_COUNT = 3;
+    static const std::array<SoundEntry, SOUND_COUNT>& available_sounds();
+    static const std::array<MusicEntry, MUSIC_COUNT>& available_music();
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
     explicit Audio(bool headless = false, std::string asset_dir = {});
@@ -77,13 +79,13 @@ class Audio : public vw::Node {
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;
     int sounds_bus_;
-    std::array<audio::Sound, 11> sounds_;
-    std::array<audio::Music, 3> music_;
+    std::array<audio::Sound, SOUND_COUNT> sounds_;
+    std::array<audio::Music, MUSIC_COUNT> music_;
     audio::MusicPlayer* music_player_;
     // An effect's player goes back here when its sound has ended.
     NodePool<audio::SoundPlayer> players_;
     // The random pitches' copies, made on a worker after start-up.
-    std::array<audio::SoundData::Prepared, 11> pitches_;
+    std::array<audio::SoundData::Prepared, SOUND_COUNT> pitches_;
     std::thread pitch_worker_;
     std::atomic<bool> pitches_ready_{false};
     uint64_t music_request_ = 0;
