@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     vw::app::GameApp app(opts);
     if (!app.init(std::move(script))) return 2;
     std::string dir = vw::io::user_data_dir(opts.data_dir);
+    uint64_t sound_seed = opts.seed ? *opts.seed ^ 0x51ed27c3a5b7d1e9ull : std::random_device{}();
     vw::app::create_services(app.tree(), dir, vw::game::make_file_cipher(vw::io::device_id(dir)),
-                             opts.headless);
+                             opts.headless, sound_seed);
     start_play(app, opts);
     return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();

@@ -285,6 +285,41 @@ TEST(Tween, InterpolatesAndReportsEachAndAllCompletions) {
     EXPECT_FALSE(tw.is_active());
 }
 
+// Chained steps add up to their durations, whether the next step's tween stands after the
+// finishing one in the tree or before it, and whether the chain starts inside a frame or before.
+TEST(Tween, StepsStartedByACompletionAddUpToTheirDurations) {
+    for (bool next_first : {false, true})
+        for (bool start_in_frame : {false, true}) {
+            SceneTree tree;
+            tree.set_current_scene(std::make_unique<Node>("scene"));
+            Node* scene = tree.current_scene();
+            Tween* second = next_first ? scene->make_child<Tween>("second") : nullptr;
+            auto* first = scene->make_child<Tween>("first");
+            if (!second) second = scene->make_child<Tween>("second");
+            uint64_t began = 0, done = 0;
+            auto begin = [&] {
+                began = tree.frame_count();
+                first->interpolate("a", 0.3, Trans::Linear, Ease::InOut, [](double) {});
+                first->start();
+            };
+            first->tween_all_completed.connect([&] {
+                second->interpolate("b", 0.9, Trans::Linear, Ease::InOut, [](double) {});
+                second->start();
+            });
+            second->tween_all_completed.connect([&] { done = tree.frame_count(); });
+            if (start_in_frame)
+                tree.call_deferred(begin);
+            else
+                begin();
+            for (int i = 0; i < 100 && !done; ++i)
+                tree.frame(1.0 / 60.0);
+            // Started during frame N (or before frame N runs), 1.2 s of frames end at N + 72
+            // (or N + 71: the first of them is frame N itself).
+            EXPECT_EQ(done - began, start_in_frame ? 72u : 71u)
+                << next_first << " " << start_in_frame;
+        }
+}
+
 TEST(Tween, RepeatStartsOverAndRemoveAllStops) {
     Tween tw;
     double v = 0;

@@ -131,12 +131,15 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     EXPECT_EQ(GAMESTATE->stats.bonus, 0.0);
     EXPECT_TRUE(contains(sounds(), "combo_lost"));
     EXPECT_LT((s->wizard->position() - left_from).length(), 1e-9) << "the wizard comes back there";
-    // The redirect gesture takes 1.2 s, then the spell goes for the upper hat.
-    int failed_at = lines("spell_failed")[0]["f"];
+    // The redirect gesture takes 0.3 s + 0.9 s = 72 frames from the retargeting's start, then the
+    // spell goes for the upper hat.
     ASSERT_TRUE(frames_until([&] { return !lines("redirect").empty(); }, 120));
+    int retarget_at = -1;
+    for (const Json& j : lines("wizard"))
+        if (j["anim"] == "APPEAR_TO_RETARGET") retarget_at = j["f"];
     Json r = lines("redirect")[0];
     EXPECT_EQ(r["target"], top->id);
-    EXPECT_NEAR(r["f"].get<int>() - failed_at, 72, 2);
+    EXPECT_EQ(r["f"].get<int>() - retarget_at, 72);
     Vec2 v{r["vx"], r["vy"]};
     EXPECT_NEAR(v.length(), 1520.0, 1e-6);
     EXPECT_TRUE(spell()->is_retargeting);

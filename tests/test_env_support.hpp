@@ -37,7 +37,7 @@ class PlayField : public ::testing::Test {
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        app::create_services(tree, dir_.string(), cipher(), true);
+        app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial());
         SETTINGS->first_time_tip = false; // no notice over the field
     }
     ~PlayField() override {

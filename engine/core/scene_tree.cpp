@@ -48,6 +48,7 @@ void SceneTree::push_input(const InputEvent& ev) {
 }
 
 void SceneTree::frame(double dt) {
+    in_frame_ = true;
     dispatch_input();
     accumulator_ += dt;
     int steps = 0;
@@ -73,6 +74,7 @@ void SceneTree::frame(double dt) {
     }
     frame_ended.emit();
     ++frame_;
+    in_frame_ = false;
 }
 
 void SceneTree::collect_layers(Node* n) {

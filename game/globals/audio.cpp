@@ -106,9 +106,9 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
     const SoundEntry& entry = available_sounds()[i];
-    // Drawn even when the file is missing, so a broken install replays the same run.
+    // Drawn even when the file is missing, so a broken install replays the same sounds.
     double pitch = entry.pitch == Pitch::Random
-                       ? gameplay_rng().randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
+                       ? pitch_rng_.randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
                        : pitch_scale;
     if (!sounds_[i]) return report("sounds", name);
     const audio::Sound& sound = sounds_[i];
@@ -148,11 +148,6 @@ void Audio::stop_music_playing() {
     music_player_->stop();
 }
 
-void Audio::set_bus(int bus, double volume) {
-    if (std::isnan(volume)) volume = 0.0;
-    apply_bus_db(bus, audio::linear_to_db(std::clamp(volume, 0.0, 1.0)));
-}
-
 void Audio::set_bus_db(std::string_view bus, double db) {
     int i = mixer_->find_bus(bus);
     if (i < 0) return;
@@ -163,11 +158,6 @@ void Audio::set_bus_db(std::string_view bus, double db) {
 void Audio::apply_bus_db(int bus, double db) {
     mixer_->set_bus_db(bus, db);
     trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
-}
-
-void Audio::set_volumes(double music_volume, double sounds_volume) {
-    set_bus(music_bus_, music_volume);
-    set_bus(sounds_bus_, sounds_volume);
 }
 
 double Audio::bus_db(std::string_view bus) const {

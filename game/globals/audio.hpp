@@ -10,6 +10,7 @@
 #include "engine/audio/players.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/node_pool.hpp"
+#include "engine/core/rng.hpp"
 #include "game/globals/services.hpp"
 
 namespace vw::game {
@@ -47,6 +48,9 @@ class Audio : public vw::Node {
     ~Audio() override;
 
     void play_fx(std::string_view name, double pitch_scale = 1.0);
+    // Random pitches come from the service's own generator, so whether sounds play never moves
+    // a gameplay draw; a seeded run seeds it too.
+    void seed_pitches(uint64_t seed) { pitch_rng_.seed(seed); }
     // Returns at once; the track starts one frame later.
     void play_music(const std::string& name);
     void stop_music_playing();
@@ -58,8 +62,6 @@ class Audio : public vw::Node {
     // The preference toggles, tested before anything plays; they leave the buses alone.
     void set_sound_enabled(bool on) { sound_enabled_ = on; }
     void set_music_enabled(bool on) { music_enabled_ = on; }
-    // The volume preferences, linear 0..1, applied to the buses as 20 × log10(volume) dB.
-    void set_volumes(double music_volume, double sounds_volume);
     // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
     void set_bus_db(std::string_view bus, double db);
     double bus_db(std::string_view bus) const;
@@ -72,7 +74,6 @@ class Audio : public vw::Node {
   private:
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
-    void set_bus(int bus, double volume);
     void apply_bus_db(int bus, double db);
     void adopt_pitches();
 
@@ -88,6 +89,7 @@ class Audio : public vw::Node {
     std::array<audio::SoundData::Prepared, SOUND_COUNT> pitches_;
     std::thread pitch_worker_;
     std::atomic<bool> pitches_ready_{false};
+    Rng pitch_rng_;
     uint64_t music_request_ = 0;
     bool sound_enabled_ = true;
     bool music_enabled_ = true;
