@@ -55,7 +55,7 @@ bool GameApp::init(std::vector<ScriptAction> script) {
     }
     // Frames here are real time, so a load need not keep step with them (a screenshot's frames
     // follow the virtual clock, and its loads keep step as a headless run's do).
-    BackgroundLoad::set_paced(!opts_.screenshot.empty());
+    io::BackgroundLoad::set_paced(!opts_.screenshot.empty());
     return true;
 }
 
@@ -120,7 +120,7 @@ bool GameApp::step(double dt) {
     if (quit_) return false;
     tree_.frame(dt);
     // Headless runs replay exactly: the loader's stage begun in this frame ends before the next.
-    if (backend_->headless()) BackgroundLoad::wait_all_stages();
+    if (backend_->headless()) io::BackgroundLoad::wait_all_stages();
     if (!backend_->headless()) {
         bool shoot = !opts_.screenshot.empty() && opts_.at_frame && *opts_.at_frame == frame;
         std::string error;

@@ -22,8 +22,11 @@ struct BenchDir {
     ~BenchDir() { std::filesystem::remove_all(path); }
 };
 
+game::Progress progress;
+
 std::unique_ptr<game::Settings> make_settings(const std::string& dir) {
-    return std::make_unique<game::Settings>(dir, game::make_file_cipher(io::device_id(dir)));
+    return std::make_unique<game::Settings>(dir, game::make_file_cipher(io::device_id(dir)),
+                                            progress);
 }
 } // namespace
 
@@ -55,13 +58,13 @@ BENCHMARK(BM_StartUpLoad)->Unit(benchmark::kMicrosecond);
 static void BM_HatSceneLoad(benchmark::State& state) {
     std::filesystem::current_path(VW_SOURCE_DIR);
     game::register_env_scenes();
-    BackgroundLoad::set_paced(false);
+    io::BackgroundLoad::set_paced(false);
     for (auto _ : state) {
         // Nothing holds the pictures between rounds, so each round decodes them all again.
-        BackgroundLoad load{StagedLoader(game::GameState::HAT_SCENE)};
+        io::BackgroundLoad load{io::StagedLoader(game::GameState::HAT_SCENE)};
         load.join();
         if (!load.result()) state.SkipWithError("the hat scene did not load");
     }
-    BackgroundLoad::set_paced(true);
+    io::BackgroundLoad::set_paced(true);
 }
 BENCHMARK(BM_HatSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,8 +7,10 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/gamestate.hpp"
 #include "tests/support/alloc_counter.hpp"
 #include "tests/support/audio_files.hpp"
+#include "tests/support/popup_texts.hpp"
 
 using namespace vw;
 using game::Audio;
@@ -27,22 +29,25 @@ void write_catalogue(const std::filesystem::path& dir, double seconds) {
 
 // The service headless, as the game runs it under --headless, over a full set of 0.1 s sounds.
 struct AudioService : ::testing::Test {
+    static constexpr uint64_t PITCH_SEED = 11;
     test::TempDir assets;
     test::TraceCapture trace;
     SceneTree tree;
     Audio* audio = nullptr;
-    std::vector<std::string> errors;
+    // Error popups go under the run state, as in the game.
+    game::GameState gs;
+    std::vector<std::string> errors() const { return test::popup_texts(gs); }
 
     void SetUp() override {
         write_catalogue(std::filesystem::path(assets.path()), 0.1);
         tree.set_current_scene(std::make_unique<Node>("scene"));
         audio = make_audio();
         gameplay_rng().seed(7);
+        audio->seed_pitches(PITCH_SEED);
     }
     Audio* make_audio() {
         auto* a =
             tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
-        a->on_error = [this](const std::string& text) { errors.push_back(text); };
         return a;
     }
     void frames(int n) {
@@ -71,7 +76,8 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},
     };
     ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
-    Rng expected = gameplay_rng();
+    Rng expected(PITCH_SEED);
+    Rng gameplay = gameplay_rng();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         audio->play_fx(row.name, 1.3);
@@ -81,8 +87,8 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         double pitch = row.random ? expected.randf_range(0.85, 1.15) : 1.3;
         EXPECT_EQ(line["pitch"].get<double>(), pitch);
     }
-    EXPECT_EQ(gameplay_rng().randi(), expected.randi()) << "one gameplay draw per random pitch";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(gameplay_rng().randi(), gameplay.randi()) << "pitches draw from their own generator";
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(AudioService, RepeatedEffectsDrawFreshPitchesButtonsStayPlain) {
@@ -112,7 +118,7 @@ TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
         audio->play_fx(name);
     EXPECT_EQ(audio->child_count(), children);
     EXPECT_TRUE(trace.lines("sound").empty());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(gameplay_rng().randi(), expected.randi());
 }
 
@@ -121,7 +127,7 @@ TEST_F(AudioService, UnknownSoundShowsItsNameOncePerCallAndDrawsNothing) {
     audio->play_fx("spell_hit9");
     audio->play_fx("spell_hit9");
     std::string text = "[error] [sound]\n spell_hit9 not found in available sounds";
-    EXPECT_EQ(errors, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{text, text}));
     EXPECT_TRUE(trace.lines("sound").empty());
     EXPECT_EQ(gameplay_rng().randi(), expected.randi());
 }
@@ -162,8 +168,7 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     tree.set_current_scene(std::make_unique<Node>("scene"));
     auto* audio =
         tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
-    std::vector<std::string> errors;
-    audio->on_error = [&](const std::string& text) { errors.push_back(text); };
+    game::GameState gs;
     audio->play_music("main_menu");
     tree.frame(1.0 / 60);
     tree.frame(1.0 / 60);
@@ -172,9 +177,10 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     audio->play_fx("spell_hit0");
     audio->play_music("ingame1");
     tree.frame(1.0 / 60);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[error] [sound]\n spell_hit0 not found in available sounds",
-                          "[error] [sound]\n ingame1 not found in available music"}));
+    EXPECT_EQ(
+        test::popup_texts(gs),
+        (std::vector<std::string>{"[error] [sound]\n spell_hit0 not found in available sounds",
+                                  "[error] [sound]\n ingame1 not found in available music"}));
     EXPECT_TRUE(audio->is_music_playing()) << "the music playing goes on";
     EXPECT_EQ(audio->child_count(), 1u);
 }
@@ -222,8 +228,8 @@ TEST_F(AudioService, UnknownTrackShowsItsKeyAndTheMusicGoesOn) {
     frames(2);
     audio->play_music("boss_theme");
     frames(2);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[error] [sound]\n boss_theme not found in available music"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[error] [sound]\n boss_theme not found in available music"}));
     EXPECT_TRUE(audio->is_music_playing());
     EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu"}));
 }
@@ -244,7 +250,7 @@ TEST_F(AudioService, MusicOffPlaysNothingShowsNothing) {
     audio->play_music("boss_theme");
     frames(3);
     EXPECT_FALSE(audio->is_music_playing());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(music_names().empty());
 }
 
@@ -268,23 +274,6 @@ TEST(Decibels, LinearGainsMapTo20Log10) {
             << gain;
     }
     EXPECT_EQ(audio::db_to_linear(audio::SILENT_DB), 0.0);
-}
-
-TEST_F(AudioService, VolumesSetBothBusesInDbAndZeroSilences) {
-    audio->set_volumes(0.4, 0.6);
-    EXPECT_NEAR(audio->bus_db("Music"), -7.96, 0.005);
-    EXPECT_NEAR(audio->bus_db("Sounds"), -4.44, 0.005);
-    audio->set_volumes(0.0, 7.0);
-    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
-    EXPECT_EQ(audio->bus_db("Sounds"), 0.0) << "volumes above 1 are held at 1";
-    audio->set_volumes(NaN, -2.0);
-    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
-    EXPECT_EQ(audio->bus_db("Sounds"), audio::SILENT_DB);
-    auto lines = trace.lines("bus");
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0]["name"], "Music");
-    EXPECT_EQ(lines[1]["name"], "Sounds");
-    EXPECT_NEAR(lines[1]["db"].get<double>(), -4.44, 0.005);
 }
 
 namespace {

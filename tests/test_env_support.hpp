@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/services.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
@@ -36,25 +37,12 @@ class PlayField : public ::testing::Test {
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        Node* root = tree.root();
-        GAMESTATE = root->make_child<GameState>();
-        GAMESTATE->make_main_scene = [] { return make_main_scene(); };
-        HATS = root->make_child<Hats>();
-        SETTINGS = root->make_child<Settings>(dir_.string(), cipher());
+        app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial());
         SETTINGS->first_time_tip = false; // no notice over the field
-        AUDIO = root->make_child<Audio>(true);
-        BG_LOAD = root->make_child<BgLoad>();
-        BG_LOAD->set_popup_host(GAMESTATE);
-        register_env_scenes();
     }
     ~PlayField() override {
         tree.set_current_scene(nullptr);
         Trace::get().close();
-        GAMESTATE = nullptr;
-        HATS = nullptr;
-        SETTINGS = nullptr;
-        AUDIO = nullptr;
-        BG_LOAD = nullptr;
         Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -64,7 +52,7 @@ class PlayField : public ::testing::Test {
     void frame() {
         Trace::get().set_frame(tree.frame_count());
         tree.frame(1.0 / 60.0);
-        BackgroundLoad::wait_all_stages();
+        io::BackgroundLoad::wait_all_stages();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -80,7 +68,7 @@ class PlayField : public ::testing::Test {
     }
 
     // A run started from a fresh main scene, as the play button does, up to its first catch.
-    MainScene* start_run(int difficulty = 1) {
+    MainScene* start_run(DIFFICULTY difficulty = DIFFICULTY::NORMAL) {
         tree.set_current_scene(make_main_scene());
         auto* scene = static_cast<MainScene*>(tree.current_scene());
         scene->new_game_pressed(0, difficulty);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace vw {
+namespace vw::io {
 
 namespace {
 // Live loads, touched by the main thread only.
@@ -103,4 +103,4 @@ void BackgroundLoad::wait_all_stages() {
         load->wait_stage();
 }
 
-} // namespace vw
+} // namespace vw::io

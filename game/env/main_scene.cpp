@@ -28,7 +28,7 @@ constexpr size_t HATS_AT_ONCE = 7;
 constexpr size_t ZAPS_AT_ONCE = 2;
 
 std::unique_ptr<Hat> build_hat() {
-    return std::unique_ptr<Hat>(static_cast<Hat*>(GAMESTATE->HAT->instance().release()));
+    return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
 } // namespace
 
@@ -43,10 +43,10 @@ std::unique_ptr<MainScene> make_main_scene() {
 }
 
 void register_env_scenes() {
-    register_scene_asset(GameState::MAIN_SCENE,
-                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
-    register_scene_asset(GameState::HAT_SCENE,
-                         {env_art::hat_scene_files(), [] { return std::make_unique<Hat>(); }});
+    io::register_scene_asset(GameState::MAIN_SCENE,
+                             {env_art::main_scene_files(), [] { return make_main_scene(); }});
+    io::register_scene_asset(GameState::HAT_SCENE,
+                             {env_art::hat_scene_files(), [] { return std::make_unique<Hat>(); }});
 }
 
 void MainScene::ready() {
@@ -64,7 +64,7 @@ void MainScene::ready() {
         BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
             tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
                 GAMESTATE->is_retry = false;
-                new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+                new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
             });
         });
         return;
@@ -73,7 +73,7 @@ void MainScene::ready() {
     if (start_difficulty_) new_game_pressed(0, *start_difficulty_);
 }
 
-void MainScene::new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry) {
+void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry) {
     if (run_state_ != RunState::Title) return;
     run_state_ = RunState::Loading;
     GAMESTATE->set_difficulty(difficulty);
@@ -86,7 +86,7 @@ void MainScene::new_game_pressed(int64_t from_level, int64_t difficulty, bool is
 // The run waits for the hat scene; a failed load has shown its popup and goes back to the title.
 void MainScene::load_hat_scene() {
     BG_LOAD->hat_scene_loaded.connect_oneshot(
-        this, [](std::shared_ptr<PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
+        this, [](std::shared_ptr<io::PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
     BG_LOAD->done_bg_loading.connect_oneshot(this, [this] { build_run(); });
     BG_LOAD->load_failed.connect_oneshot(this, [] {
         GAMESTATE->is_retry = false;
@@ -101,7 +101,7 @@ void MainScene::build_run() {
     set_up_play_field();
     AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
     if (SETTINGS->first_time_tip) {
-        s_notif(*GAMESTATE, FIRST_TIME_TIP, 1);
+        s_notif(FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
         SETTINGS->save_settings();
     }
@@ -129,7 +129,7 @@ void MainScene::set_up_play_field() {
     spell->spell_cast.connect(this, [this] { on_spell_cast(); });
     player = spell->handle<Spell>();
     wiz->spell_teleport_ref = player;
-    spawn_hat(start, true, -1);
+    spawn_hat(start, true, SPECIAL_KIND::NONE);
 }
 
 void MainScene::move_camera(Vec2 to) {
@@ -138,7 +138,7 @@ void MainScene::move_camera(Vec2 to) {
     trace("camera").num("x", to.x).num("y", to.y);
 }
 
-Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, int special, bool is_bot) {
+Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, SPECIAL_KIND special, bool is_bot) {
     std::unique_ptr<Hat> made = hats_.take(build_hat, [](Hat& h) { h.restore(); });
     made->id = next_hat_id_++;
     (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
@@ -153,7 +153,7 @@ void MainScene::trace_spawn(const Hat& hat, bool is_bot) const {
     if (!line) return;
     line.integer("id", hat.id)
         .integer("key", hat.key)
-        .integer("special", hat.special)
+        .integer("special", static_cast<int64_t>(hat.special))
         .integer("wand", hat.wand)
         .num("x", hat.position().x)
         .num("y", hat.position().y)
@@ -174,20 +174,20 @@ void MainScene::prepare_hat_spawns() {
     Spell* spell = player.get();
     Hat* holder = spell ? spell->target.get() : nullptr;
     if (!holder) return;
-    int special = static_cast<int>(GAMESTATE->calc_special_hat());
+    SPECIAL_KIND special = GAMESTATE->calc_special_hat();
     Vec2 p = holder->position();
     Rng& rng = gameplay_rng();
-    if (special == -1) {
+    if (special == SPECIAL_KIND::NONE) {
         double y = rng.randf_range(-205.0, 205.0);
         double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
-        spawn_hat(p + Vec2{x, y}, false, -1);
+        spawn_hat(p + Vec2{x, y}, false, SPECIAL_KIND::NONE);
         return;
     }
     double y = rng.randf_range(-230.0, -170.0);
     double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
     bool special_on_top = rng.coin_flip();
-    spawn_hat(p + Vec2{x, y}, false, special_on_top ? special : -1);
-    spawn_hat(p + Vec2{x, -y}, false, special_on_top ? -1 : special, true);
+    spawn_hat(p + Vec2{x, y}, false, special_on_top ? special : SPECIAL_KIND::NONE);
+    spawn_hat(p + Vec2{x, -y}, false, special_on_top ? SPECIAL_KIND::NONE : special, true);
 }
 
 void MainScene::on_spell_hit(Hat* hat) {
@@ -256,7 +256,7 @@ void MainScene::life_lost_retarget() {
     const Area2D* left = spell->previous_target_area.get();
     Hat* chosen = nullptr;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
-        auto* hat = static_cast<Hat*>(n);
+        auto* hat = node_cast<Hat>(n);
         if (hat->is_queued_for_deletion() || hat->should_free) continue;
         if (left && hat->hat_area == left) continue;
         chosen = hat;
@@ -296,10 +296,10 @@ void MainScene::no_more_lives_lost() {
     if (Spell* spell = player.get()) spell->spell_failed();
     GAMESTATE->check_data();
     trace("run_end")
-        .num("score", GAMESTATE->score)
-        .num("highscore", GAMESTATE->highscore)
-        .integer("level", GAMESTATE->level)
-        .integer("difficulty", GAMESTATE->selected_difficulty);
+        .num("score", GAMESTATE->stats.score)
+        .num("highscore", GAMESTATE->rules.highscore)
+        .integer("level", GAMESTATE->stats.level)
+        .integer("difficulty", static_cast<int64_t>(GAMESTATE->rules.selected_difficulty));
     run_state_ = RunState::RunOver;
     run_over.emit();
 }

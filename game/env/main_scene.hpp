@@ -8,6 +8,7 @@
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/env/wizard.hpp"
+#include "game/globals/gamestate.hpp"
 
 namespace vw::game {
 
@@ -22,14 +23,14 @@ class MainScene : public Node2D {
     MainScene();
 
     // Run lifecycle.
-    void new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry = false);
+    void new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry = false);
     void no_more_lives_lost();
     RunState run_state() const { return run_state_; }
     // Presses the play button of `difficulty` once the scene stands (--start-run, the bot).
-    void start_run_when_ready(int64_t difficulty) { start_difficulty_ = difficulty; }
+    void start_run_when_ready(DIFFICULTY difficulty) { start_difficulty_ = difficulty; }
 
     // The hat-hop loop.
-    Hat* spawn_hat(Vec2 position, bool facing_opposite, int special, bool is_bot = false);
+    Hat* spawn_hat(Vec2 position, bool facing_opposite, SPECIAL_KIND special, bool is_bot = false);
     void prepare_hat_spawns();
     void on_spell_hit(Hat* hat);
     void on_spell_cast();
@@ -78,7 +79,7 @@ class MainScene : public Node2D {
     NodePool<ZapFx> zaps_;
     RunState run_state_ = RunState::Title;
     int next_hat_id_ = 1;
-    std::optional<int64_t> start_difficulty_;
+    std::optional<DIFFICULTY> start_difficulty_;
 };
 
 // Builds a main scene, as Home and the start of the process do.

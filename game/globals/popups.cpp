@@ -6,17 +6,19 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/box.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/settings.hpp"
 
 namespace vw::game {
 
 namespace {
-constexpr double CANVAS_MID_X = Camera2D::CANVAS_W / 2;
+constexpr double CANVAS_MID_X = Settings::MAIN_RES.x / 2;
 const char* HINT_COLOR = "#ff5d5d";
 } // namespace
 
-MessagePopup::MessagePopup(std::string name, const char* kind)
-    : CanvasLayer(std::move(name), POPUP_LAYER), kind_(kind), window_(make_child<Popup>("window")) {
-}
+MessagePopup::MessagePopup(std::string_view scene, const char* kind)
+    : CanvasLayer(std::string(scene.substr(scene.rfind('/') + 1)), POPUP_LAYER), kind_(kind),
+      window_(make_child<Popup>("window")) {}
 
 void MessagePopup::ready() {
     window_->popup_hide.connect(this, [this] {
@@ -78,17 +80,19 @@ int NotifPopup::line_count() const {
     return nmbr_of_lines;
 }
 
-void s_error(Node& host, const std::string& errtxt) {
+void s_error(const std::string& errtxt) {
+    if (!GAMESTATE) return;
     auto popup = std::make_unique<ErrorPopup>();
     popup->errtxt = errtxt;
-    host.add_child(std::move(popup));
+    GAMESTATE->add_child(std::move(popup));
 }
 
-void s_notif(Node& host, const std::string& notiftxt, int lines) {
+void s_notif(const std::string& notiftxt, int lines) {
+    if (!GAMESTATE) return;
     auto popup = std::make_unique<NotifPopup>();
     popup->errtxt = notiftxt;
     popup->nmbr_of_lines = lines;
-    host.add_child(std::move(popup));
+    GAMESTATE->add_child(std::move(popup));
 }
 
 } // namespace vw::game
