@@ -44,4 +44,9 @@ void Label::describe(TraceLine& line) const {
     line.str("text", text());
 }
 
+void RichText::describe(TraceLine& line) const {
+    Label::describe(line);
+    line.str("shown", block_.shown_text());
+}
+
 } // namespace vw

@@ -42,6 +42,8 @@ class Label : public Control {
 class RichText : public Label {
   public:
     explicit RichText(std::string name = "RichText") : Label(std::move(name), Markup{}) {}
+    // Adds `shown`: the text without its markup.
+    void describe(TraceLine& line) const override;
 };
 
 } // namespace vw
