@@ -53,7 +53,7 @@ Button::Button(std::string name, const std::string& text) : BaseButton(std::move
     set_text(text);
 }
 
-void Button::set_text(const std::string& text) {
+void Button::set_text(std::string_view text) {
     caption_.set_text(text, false);
     set_size(size());
 }

@@ -43,7 +43,7 @@ class Button : public BaseButton {
   public:
     explicit Button(std::string name = "Button", const std::string& text = {});
 
-    void set_text(const std::string& text);
+    void set_text(std::string_view text);
     const std::string& text() const { return caption_.text(); }
     void set_font_size(int size);
     PanelStyle& style() { return style_; }

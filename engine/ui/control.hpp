@@ -16,7 +16,7 @@ struct Rect2 {
         return position.x < o.position.x + o.size.x && o.position.x < position.x + size.x &&
                position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
     }
-    Vec2 center() const { return position + size / 2.0; }
+    constexpr Vec2 center() const { return position + size / 2.0; }
 };
 
 // A rectangle of the screen-space user interface (inside a CanvasLayer): placed relative to its

@@ -11,9 +11,10 @@ class Label : public Control {
   public:
     explicit Label(std::string name = "Label", std::string text = {}, int font_size = FONT_BODY);
 
-    void set_text(const std::string& text);
+    void set_text(std::string_view text);
     const std::string& text() const { return block_.text(); }
     void set_font_size(int size);
+    int font_size() const { return block_.font_size(); }
     // Text alignment inside the control's rectangle, both ways.
     void set_align(Align a);
     void set_color(const Color& c) { color_ = c; }
