@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/services.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
@@ -36,25 +37,12 @@ class PlayField : public ::testing::Test {
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        Node* root = tree.root();
-        GAMESTATE = root->make_child<GameState>();
-        GAMESTATE->make_main_scene = [] { return make_main_scene(); };
-        HATS = root->make_child<Hats>();
-        SETTINGS = root->make_child<Settings>(dir_.string(), cipher());
+        app::create_services(tree, dir_.string(), cipher(), true);
         SETTINGS->first_time_tip = false; // no notice over the field
-        AUDIO = root->make_child<Audio>(true);
-        BG_LOAD = root->make_child<BgLoad>();
-        BG_LOAD->set_popup_host(GAMESTATE);
-        register_env_scenes();
     }
     ~PlayField() override {
         tree.set_current_scene(nullptr);
         Trace::get().close();
-        GAMESTATE = nullptr;
-        HATS = nullptr;
-        SETTINGS = nullptr;
-        AUDIO = nullptr;
-        BG_LOAD = nullptr;
         Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

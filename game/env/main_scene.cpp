@@ -64,7 +64,7 @@ void MainScene::ready() {
         BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
             tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
                 GAMESTATE->is_retry = false;
-                new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+                new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
             });
         });
         return;
@@ -101,7 +101,7 @@ void MainScene::build_run() {
     set_up_play_field();
     AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
     if (SETTINGS->first_time_tip) {
-        s_notif(*GAMESTATE, FIRST_TIME_TIP, 1);
+        s_notif(FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
         SETTINGS->save_settings();
     }
@@ -296,10 +296,10 @@ void MainScene::no_more_lives_lost() {
     if (Spell* spell = player.get()) spell->spell_failed();
     GAMESTATE->check_data();
     trace("run_end")
-        .num("score", GAMESTATE->score)
-        .num("highscore", GAMESTATE->highscore)
-        .integer("level", GAMESTATE->level)
-        .integer("difficulty", GAMESTATE->selected_difficulty);
+        .num("score", GAMESTATE->stats.score)
+        .num("highscore", GAMESTATE->rules.highscore)
+        .integer("level", GAMESTATE->stats.level)
+        .integer("difficulty", GAMESTATE->rules.selected_difficulty);
     run_state_ = RunState::RunOver;
     run_over.emit();
 }
