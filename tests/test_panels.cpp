@@ -86,7 +86,7 @@ TEST_F(Panels, ATouchOnAPanelNeverReachesTheTitleUnderIt) {
 }
 
 TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {
-    GAMESTATE->lifetime_num_hats_hit = 321;
+    GAMESTATE->progress.lifetime_num_hats_hit = 321;
     open("info_btn");
     EXPECT_EQ(dump("help_btn")["focus"], true);
     EXPECT_EQ(dump("info_contact")["visible"], false);
@@ -117,7 +117,7 @@ TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {
     EXPECT_LE(help["w"].get<double>(), 960.0) << "the page fits the card";
 
     // Counted when the panel is made, not while it is open; a count of 0 shows 0.
-    GAMESTATE->lifetime_num_hats_hit = 0;
+    GAMESTATE->progress.lifetime_num_hats_hit = 0;
     frame();
     EXPECT_EQ(split_lines(dump("info_help")["shown"]).back(),
               "Lifetime total of hats collected: 321");

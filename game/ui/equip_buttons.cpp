@@ -6,7 +6,6 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "game/globals/audio.hpp"
-#include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
@@ -79,7 +78,7 @@ void EquipButton::equip_on_pressed(std::vector<int64_t>& equipped, int64_t key,
                                    const char* last_notice) {
     AUDIO->play_fx("button");
     if (holds(equipped, key)) {
-        if (equipped.size() <= 1) return s_notif(*GAMESTATE, last_notice, 1);
+        if (equipped.size() <= 1) return s_notif(last_notice, 1);
         std::erase(equipped, key);
         is_made_visible(false);
     } else {
@@ -87,7 +86,7 @@ void EquipButton::equip_on_pressed(std::vector<int64_t>& equipped, int64_t key,
         is_made_visible(true);
     }
     // A failed save keeps the change in memory: play uses it, the file catches up later.
-    if (!SETTINGS->save_equipment_data()) s_error(*GAMESTATE, SAVE_FAILED);
+    if (!SETTINGS->save_equipment_data()) s_error(SAVE_FAILED);
 }
 
 void EquipButton::describe(TraceLine& line) const {

@@ -66,7 +66,7 @@ InfoPanel::InfoPanel() : Panel("ui_info_panel", "info_panel") {
 void InfoPanel::open() {
     open_shared();
     help_btn_pressed(false);
-    append_help(help_, GAMESTATE->lifetime_num_hats_hit);
+    append_help(help_, GAMESTATE->progress.lifetime_num_hats_hit);
     info_help->set_text(help_);
     ui_art::fit_width(*info_help, PAGE.size.x);
 }
