@@ -27,62 +27,67 @@ std::vector<std::string> split_lines(const std::string& text) {
 TEST_F(Panels, EachOpensWithItsFadeAndClosesOnceHalfASecondAfterBack) {
     for (const PanelCase& p : PANELS) {
         size_t sounds_before = sounds().size();
-        press(p.button);
+        Panel* panel = press_open(p.button);
+        ASSERT_NE(panel, nullptr) << p.button;
         auto opened = lines("screen");
         ASSERT_FALSE(opened.empty());
         EXPECT_EQ(opened.back()["name"], p.screen);
         EXPECT_EQ(opened.back()["state"], "opened");
-        EXPECT_EQ(sounds().size(), sounds_before + 1) << "the host's click, and no other";
+        EXPECT_EQ(sounds().size(), sounds_before + 1) << "the title's click, and no other";
         EXPECT_EQ(dump("panel_backdrop")["visible"], true) << "the backdrop shows at once";
+        EXPECT_TRUE(panel->explosion->emitting()) << "one burst at opening";
         wait(0.25 - 1.0 / 60.0);
-        auto* panel = host->find_as<Panel>(p.node);
-        ASSERT_NE(panel, nullptr);
         EXPECT_NEAR(panel->controls->modulate().a, 0.5, 1e-6) << "the control group, halfway in";
         wait(0.25);
         EXPECT_EQ(panel->controls->modulate().a, 1.0f);
-        int bursts = host->bursts;
+        ASSERT_TRUE(frames_until([&] { return !title->fx_explosion->emitting(); }));
+        int closes_before = closes;
         press("btn_back");
         EXPECT_EQ(sounds().back(), "button");
         EXPECT_EQ(dump("btn_back")["disabled"], true);
         wait(Panel::FADE_TIME - 2.0 / 60.0);
-        EXPECT_EQ(host->bursts, bursts) << p.screen << " still fading out";
+        EXPECT_EQ(closes, closes_before) << p.screen << " still fading out";
+        EXPECT_FALSE(title->fx_explosion->emitting());
         frame();
-        EXPECT_EQ(host->bursts, bursts + 1) << p.screen;
+        EXPECT_EQ(closes, closes_before + 1) << p.screen;
+        EXPECT_TRUE(title->fx_explosion->emitting()) << "the title answers with its burst";
         EXPECT_EQ(lines("screen").back()["state"], "closed");
         EXPECT_EQ(dump(p.node).value("found", true), false) << "freed at the end of that frame";
         wait(1.0);
-        EXPECT_EQ(host->bursts, bursts + 1) << "panel_closed is raised once";
+        EXPECT_EQ(closes, closes_before + 1) << "panel_closed is raised once";
     }
 }
 
 TEST_F(Panels, BackDuringTheOpeningFadeClosesWhenThatFadeEnds) {
     for (const PanelCase& p : PANELS) {
-        int bursts = host->bursts;
-        press(p.button); // the opening fade runs from this frame on
+        int before = closes;
+        press_open(p.button); // the opening fade runs from this frame on
         wait(0.2 - 1.0 / 60.0);
         press("btn_back");
         wait(0.3 - 2.0 / 60.0);
-        EXPECT_EQ(host->bursts, bursts) << p.screen;
+        EXPECT_EQ(closes, before) << p.screen;
         frame();
-        EXPECT_EQ(host->bursts, bursts + 1) << p.screen << " closed 0.5 s after opening";
+        EXPECT_EQ(closes, before + 1) << p.screen << " closed 0.5 s after opening";
         frame();
     }
 }
 
 TEST_F(Panels, ATouchOnAPanelNeverReachesTheTitleUnderIt) {
-    Vec2 under = host->under_btn->global_rect().center();
+    int presses = 0;
+    title->play_med_btn->pressed.connect([&] { ++presses; });
+    Vec2 under = title->play_med_btn->global_rect().center();
     for (const PanelCase& p : PANELS) {
         open(p.button);
         for (Vec2 at : {under, Vec2{20, 20}, Vec2{1270, 710}})
             tree.push_input({InputEvent::Type::TouchDown, at, false});
         frame();
-        EXPECT_EQ(host->under_presses, 0) << p.screen;
+        EXPECT_EQ(presses, 0) << p.screen;
         close();
         frame();
     }
     tree.push_input({InputEvent::Type::TouchDown, under, false});
     frame();
-    EXPECT_EQ(host->under_presses, 1) << "with the panel gone the touch lands";
+    EXPECT_EQ(presses, 1) << "with the panel gone the touch lands";
 }
 
 TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {

@@ -1,57 +1,20 @@
 #pragma once
-// The panels over a stand-in for the title screen, driven through the frame loop as a script
+// The panels over the title screen that hosts them, driven through the frame loop as a script
 // drives the game: presses and slider moves by name, dump lines read back from the trace.
 #include <string>
 
 #include "app/game_app.hpp"
-#include "engine/ui/button.hpp"
-#include "game/ui/info_panel.hpp"
-#include "game/ui/settings_panel.hpp"
-#include "game/ui/wardrobe_panel.hpp"
+#include "game/ui/title_screen.hpp"
 #include "tests/test_env_support.hpp"
 
 namespace vw::test_env {
 
-// Stands where the title screen stands: three buttons that open the panels as the title does
-// (the "button" sound, the panel made from its scene, panel_closed wired, added as a child),
-// and a button under the card, to see whether a touch gets past a panel.
-class HostStandIn : public CanvasLayer {
-  public:
-    HostStandIn() : CanvasLayer("title_stand_in", 10) {
-        opener<InfoPanel>("info_btn", info_, 0);
-        opener<SettingsPanel>("settings_btn", settings_, 1);
-        opener<WardrobePanel>("wizard_real_ward_btn", wardrobe_, 2);
-        under_btn = make_child<Button>("under_btn", "Under the card");
-        under_btn->set_position({560, 330});
-        under_btn->pressed.connect([this] { ++under_presses; });
-    }
-    void on_panel_closed() { ++bursts; }
-
-    int bursts = 0;
-    int under_presses = 0;
-    Button* under_btn;
-
-  private:
-    template <class T> void opener(const char* name, PanelScene<T>& scene, int slot) {
-        auto* b = make_child<Button>(name, name);
-        b->set_position({20.0 + 300.0 * slot, 640});
-        b->pressed.connect([this, &scene] {
-            AUDIO->play_fx("button");
-            auto panel = scene.instance();
-            panel->panel_closed.connect(this, [this] { on_panel_closed(); });
-            add_child(std::move(panel));
-        });
-    }
-    PanelScene<InfoPanel> info_;
-    PanelScene<SettingsPanel> settings_;
-    PanelScene<WardrobePanel> wardrobe_;
-};
-
 class Panels : public PlayField {
   protected:
+    // No version page answers here: the title's check fails at once, silently.
     Panels() {
-        auto scene = std::make_unique<Node>("main");
-        host = scene->make_child<HostStandIn>();
+        auto scene = std::make_unique<Node2D>("main");
+        title = scene->make_child<TitleScreen>("http://127.0.0.1:1/version.html");
         tree.set_current_scene(std::move(scene));
         frame();
     }
@@ -78,10 +41,20 @@ class Panels : public PlayField {
     }
     // Seconds of frames.
     void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    // Opens a panel from the stand-in's button and lets its fade-in end.
-    void open(const std::string& button) {
+    // Presses one of the title's panel buttons; the panel it opened, whose closes are counted.
+    Panel* press_open(const std::string& button) {
+        size_t before = title->child_count();
         press(button);
+        if (title->child_count() != before + 1) return nullptr;
+        auto* panel = dynamic_cast<Panel*>(title->child(before));
+        if (panel) panel->panel_closed.connect([this] { ++closes; });
+        return panel;
+    }
+    // ... and lets its fade-in end.
+    Panel* open(const std::string& button) {
+        Panel* panel = press_open(button);
         wait(Panel::FADE_TIME);
+        return panel;
     }
     void close() {
         press("btn_back");
@@ -95,7 +68,8 @@ class Panels : public PlayField {
         return out;
     }
 
-    HostStandIn* host = nullptr;
+    TitleScreen* title = nullptr;
+    int closes = 0;
 };
 
 } // namespace vw::test_env

@@ -84,8 +84,12 @@ void Tween::step(double dt) {
         it.elapsed += dt;
         if (it.elapsed < it.delay) continue;
         double t = it.duration > 0.0 ? (it.elapsed - it.delay) / it.duration : 1.0;
-        // Frame steps that add up to the duration end it, whatever the rounding of their sum.
-        if (t >= 1.0 - 1e-9) it.finished = true;
+        // Frame steps that add up to the duration end it, whatever the rounding of their sum,
+        // and an interpolation ends on its final value.
+        if (t >= 1.0 - 1e-9) {
+            it.finished = true;
+            t = 1.0;
+        }
         double eased = ease_value(t, it.trans, it.ease);
         // The deque keeps `it` in place while handlers add interpolations.
         if (!it.removed) drive(it.target, eased);
