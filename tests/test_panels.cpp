@@ -1,5 +1,6 @@
 // The three panels the title opens: their texts, their opening and closing, and what each
 // change does at once.
+#include "tests/support/alloc_counter.hpp"
 #include "tests/test_panels_support.hpp"
 
 namespace vw::test_env {
@@ -163,6 +164,37 @@ TEST_F(Panels, InfoPanelCreditsPageAndTabs) {
     EXPECT_EQ(sounds().size(), clicks + 2) << "each switch clicks";
     EXPECT_EQ(dump("help_btn")["focus"], true);
     EXPECT_EQ(dump("info_help")["visible"], true);
+}
+
+} // namespace
+} // namespace vw::test_env
+
+namespace vw::test_env {
+namespace {
+
+// The title keeps each panel it has built: opening and closing one again allocates nothing.
+TEST_F(Panels, OpeningAndClosingAgainAllocatesNothing) {
+    if (!test::AllocCounter::available())
+        GTEST_SKIP() << "allocations are counted in the plain build";
+    for (const PanelCase& p : PANELS) {
+        open(p.button);
+        close();
+        frame();
+    }
+    for (bool traced : {true, false}) {
+        if (!traced) Trace::get().close();
+        for (const PanelCase& p : PANELS) {
+            size_t n;
+            {
+                test::AllocCounter counter;
+                open(p.button);
+                close();
+                frame();
+                n = counter.count();
+            }
+            EXPECT_EQ(n, 0u) << p.screen << (traced ? " traced" : " untraced");
+        }
+    }
 }
 
 } // namespace

@@ -17,32 +17,34 @@ class Panels : public PlayField {
         title = scene->make_child<TitleScreen>("http://127.0.0.1:1/version.html");
         tree.set_current_scene(std::move(scene));
         frame();
+        files_at_start_ = lines("file_written").size();
     }
 
-    void act(app::ScriptAction::Kind kind, const std::string& name, double value = 0.0) {
-        app::ScriptAction a;
-        a.kind = kind;
-        a.name = name;
-        a.value = value;
-        app::act_on_named_node(tree, a);
+    // One action kept for every call, so that acting by name allocates nothing once the
+    // longest name has been seen.
+    void act(app::ScriptAction::Kind kind, std::string_view name, double value = 0.0) {
+        action_.kind = kind;
+        action_.name.assign(name);
+        action_.value = value;
+        app::act_on_named_node(tree, action_);
     }
     // A press by name, then the frame it lands in.
-    void press(const std::string& name) {
+    void press(std::string_view name) {
         act(app::ScriptAction::Kind::Press, name);
         frame();
     }
-    void slide(const std::string& name, double value) {
+    void slide(std::string_view name, double value) {
         act(app::ScriptAction::Kind::Slider, name, value);
         frame();
     }
-    Json dump(const std::string& name) {
+    Json dump(std::string_view name) {
         act(app::ScriptAction::Kind::Dump, name);
         return lines("dump").back();
     }
     // Seconds of frames.
     void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
     // Presses one of the title's panel buttons; the panel it opened, whose closes are counted.
-    Panel* press_open(const std::string& button) {
+    Panel* press_open(std::string_view button) {
         size_t before = title->child_count();
         press(button);
         if (title->child_count() != before + 1) return nullptr;
@@ -51,7 +53,7 @@ class Panels : public PlayField {
         return panel;
     }
     // ... and lets its fade-in end.
-    Panel* open(const std::string& button) {
+    Panel* open(std::string_view button) {
         Panel* panel = press_open(button);
         wait(Panel::FADE_TIME);
         return panel;
@@ -60,7 +62,11 @@ class Panels : public PlayField {
         press("btn_back");
         wait(Panel::FADE_TIME);
     }
-    std::vector<std::string> files_written() const { return capture_field("file_written", "file"); }
+    // The files written since the title was shown.
+    std::vector<std::string> files_written() const {
+        auto all = capture_field("file_written", "file");
+        return {all.begin() + static_cast<std::ptrdiff_t>(files_at_start_), all.end()};
+    }
     std::vector<std::string> capture_field(const std::string& ev, const std::string& key) const {
         std::vector<std::string> out;
         for (const Json& j : lines(ev))
@@ -70,6 +76,10 @@ class Panels : public PlayField {
 
     TitleScreen* title = nullptr;
     int closes = 0;
+
+  private:
+    size_t files_at_start_ = 0;
+    app::ScriptAction action_;
 };
 
 } // namespace vw::test_env

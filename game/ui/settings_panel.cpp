@@ -28,7 +28,7 @@ SettingsPanel::Toggle toggle(Control& group, const char* name, int row, const ch
     Vec2 at{COLUMN_X, TOGGLE_TOP + row * TOGGLE_STEP};
     auto* btn = ui_art::picture_button(group, name, "Art/UI/btn_toggle_on", at);
     btn->set_texture_pressed({});
-    auto* lbl = btn->make_child<Label>("lbl", off_text, FONT_BUTTON);
+    auto* lbl = btn->make_child<Label>(std::string(name) + "_lbl", off_text, FONT_BUTTON);
     lbl->set_shadow(true);
     lbl->set_position({CAPTION_X, (btn->size().y - lbl->size().y) / 2});
     return {btn, lbl, on_text, off_text};
