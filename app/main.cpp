@@ -11,11 +11,12 @@
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
-#include "game/env/run_retry.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
+#include "game/globals/fake_ads.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/monetize_ads.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
@@ -40,7 +41,7 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
     using namespace vw::game;
     vw::Node* root = tree.root();
     GAMESTATE = root->make_child<GameState>();
-    GAMESTATE->make_main_scene = [] { return make_main_scene(); };
+    GAMESTATE->make_main_scene = [] { return load_main_scene(); };
     HATS = root->make_child<Hats>();
     std::string dir = vw::io::user_data_dir(opts.data_dir);
     SETTINGS = root->make_child<Settings>(dir, make_file_cipher(vw::io::device_id(dir)));
@@ -67,17 +68,18 @@ void create_services(vw::SceneTree& tree, const vw::app::Options& opts) {
     SETTINGS->set_audio_settings();
     BG_LOAD = root->make_child<BgLoad>();
     BG_LOAD->set_popup_host(GAMESTATE);
-    register_env_scenes();
+    // The desktop has no advertising service; --fake-ads stands in for one.
+    MONETIZE_ADS =
+        root->make_child<MonetizeAds>(opts.fake_ads ? std::make_unique<FakeAds>() : nullptr);
+    register_env_scenes(opts.version_url);
 }
 
-// Until the title and end screens exist, every start goes straight into a run and every run
-// ends in a retry; with --autoplay the bot plays.
-void start_play(vw::app::GameApp& app, const vw::app::Options& opts) {
-    app.tree().root()->make_child<vw::game::RunRetry>();
+// With --autoplay a bot plays the whole loop, title to end screen.
+void start_bot(vw::app::GameApp& app, const vw::app::Options& opts) {
     if (!opts.autoplay) return;
     uint64_t seed = opts.seed ? *opts.seed ^ 0x9e3779b97f4a7c15ull : std::random_device{}();
     app.tree().root()->make_child<vw::game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
-                                                 [&app] { app.request_quit(); });
+                                                 opts.difficulty, [&app] { app.request_quit(); });
 }
 } // namespace
 
@@ -92,10 +94,10 @@ int main(int argc, char** argv) {
     vw::app::GameApp app(opts);
     if (!app.init(std::move(script))) return 2;
     create_services(app.tree(), opts);
-    start_play(app, opts);
+    start_bot(app, opts);
     return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        scene->start_run_when_ready(opts.difficulty);
+        if (opts.start_run) scene->start_run_when_ready(opts.difficulty);
         return scene;
     });
 }

@@ -18,8 +18,10 @@
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
+#include "game/globals/fake_ads.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "support/trace_capture.hpp"
@@ -38,13 +40,14 @@ class PlayField : public ::testing::Test {
         Rng::set_seed_sequence(1000 + serial());
         Node* root = tree.root();
         GAMESTATE = root->make_child<GameState>();
-        GAMESTATE->make_main_scene = [] { return make_main_scene(); };
+        GAMESTATE->make_main_scene = [] { return load_main_scene(); };
         HATS = root->make_child<Hats>();
         SETTINGS = root->make_child<Settings>(dir_.string(), cipher());
         SETTINGS->first_time_tip = false; // no notice over the field
         AUDIO = root->make_child<Audio>(true);
         BG_LOAD = root->make_child<BgLoad>();
         BG_LOAD->set_popup_host(GAMESTATE);
+        MONETIZE_ADS = root->make_child<MonetizeAds>(); // none, as on the desktop
         register_env_scenes();
     }
     ~PlayField() override {
@@ -55,6 +58,7 @@ class PlayField : public ::testing::Test {
         SETTINGS = nullptr;
         AUDIO = nullptr;
         BG_LOAD = nullptr;
+        MONETIZE_ADS = nullptr;
         Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -134,6 +138,12 @@ class PlayField : public ::testing::Test {
     std::vector<std::string> wizard_anims() const { return capture_.field("wizard", "anim"); }
 
     SceneTree tree;
+
+    // From here on MONETIZE_ADS has the stand-in service of --fake-ads.
+    void use_fake_ads() {
+        MONETIZE_ADS->queue_free();
+        MONETIZE_ADS = tree.root()->make_child<MonetizeAds>(std::make_unique<FakeAds>());
+    }
 
   private:
     static int& serial() {

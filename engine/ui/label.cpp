@@ -13,7 +13,7 @@ Label::Label(std::string name, Markup) : Control(std::move(name)), markup_(true)
     set_text({});
 }
 
-void Label::set_text(const std::string& text) {
+void Label::set_text(std::string_view text) {
     block_.set_text(text, markup_);
     refit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/control.hpp"
 #include "engine/ui/text_block.hpp"
@@ -11,7 +12,8 @@ class Label : public Control {
   public:
     explicit Label(std::string name = "Label", std::string text = {}, int font_size = FONT_BODY);
 
-    void set_text(const std::string& text);
+    // Takes a view so that a caller formatting into its own buffer allocates nothing.
+    void set_text(std::string_view text);
     const std::string& text() const { return block_.text(); }
     void set_font_size(int size);
     // Text alignment inside the control's rectangle, both ways.
