@@ -19,8 +19,11 @@ struct BenchDir {
     ~BenchDir() { std::filesystem::remove_all(path); }
 };
 
+game::Progress progress;
+
 std::unique_ptr<game::Settings> make_settings(const std::string& dir) {
-    return std::make_unique<game::Settings>(dir, game::make_file_cipher(io::device_id(dir)));
+    return std::make_unique<game::Settings>(dir, game::make_file_cipher(io::device_id(dir)),
+                                            progress);
 }
 } // namespace
 

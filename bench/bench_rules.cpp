@@ -38,7 +38,7 @@ static void BM_CalcSpecialHat(benchmark::State& state) {
     Run run(state);
     int64_t specials = 0;
     for (auto _ : state) {
-        run.gs.score += 350; // a few specials among many single hats, as in play
+        run.gs.stats.score += 350; // a few specials among many single hats, as in play
         specials += run.gs.calc_special_hat() >= 0 ? 1 : 0;
     }
     benchmark::DoNotOptimize(specials);

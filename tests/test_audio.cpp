@@ -7,8 +7,10 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/gamestate.hpp"
 #include "tests/support/alloc_counter.hpp"
 #include "tests/support/audio_files.hpp"
+#include "tests/support/popup_texts.hpp"
 
 using namespace vw;
 using game::Audio;
@@ -31,7 +33,9 @@ struct AudioService : ::testing::Test {
     test::TraceCapture trace;
     SceneTree tree;
     Audio* audio = nullptr;
-    std::vector<std::string> errors;
+    // Error popups go under the run state, as in the game.
+    game::GameState gs;
+    std::vector<std::string> errors() const { return test::popup_texts(gs); }
 
     void SetUp() override {
         write_catalogue(std::filesystem::path(assets.path()), 0.1);
@@ -42,7 +46,6 @@ struct AudioService : ::testing::Test {
     Audio* make_audio() {
         auto* a =
             tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
-        a->on_error = [this](const std::string& text) { errors.push_back(text); };
         return a;
     }
     void frames(int n) {
@@ -82,7 +85,7 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         EXPECT_EQ(line["pitch"].get<double>(), pitch);
     }
     EXPECT_EQ(gameplay_rng().randi(), expected.randi()) << "one gameplay draw per random pitch";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(AudioService, RepeatedEffectsDrawFreshPitchesButtonsStayPlain) {
@@ -112,7 +115,7 @@ TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
         audio->play_fx(name);
     EXPECT_EQ(audio->child_count(), children);
     EXPECT_TRUE(trace.lines("sound").empty());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(gameplay_rng().randi(), expected.randi());
 }
 
@@ -121,7 +124,7 @@ TEST_F(AudioService, UnknownSoundShowsItsNameOncePerCallAndDrawsNothing) {
     audio->play_fx("spell_hit9");
     audio->play_fx("spell_hit9");
     std::string text = "[error] [sound]\n spell_hit9 not found in available sounds";
-    EXPECT_EQ(errors, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{text, text}));
     EXPECT_TRUE(trace.lines("sound").empty());
     EXPECT_EQ(gameplay_rng().randi(), expected.randi());
 }
@@ -162,8 +165,7 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     tree.set_current_scene(std::make_unique<Node>("scene"));
     auto* audio =
         tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
-    std::vector<std::string> errors;
-    audio->on_error = [&](const std::string& text) { errors.push_back(text); };
+    game::GameState gs;
     audio->play_music("main_menu");
     tree.frame(1.0 / 60);
     tree.frame(1.0 / 60);
@@ -172,9 +174,10 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     audio->play_fx("spell_hit0");
     audio->play_music("ingame1");
     tree.frame(1.0 / 60);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[error] [sound]\n spell_hit0 not found in available sounds",
-                          "[error] [sound]\n ingame1 not found in available music"}));
+    EXPECT_EQ(
+        test::popup_texts(gs),
+        (std::vector<std::string>{"[error] [sound]\n spell_hit0 not found in available sounds",
+                                  "[error] [sound]\n ingame1 not found in available music"}));
     EXPECT_TRUE(audio->is_music_playing()) << "the music playing goes on";
     EXPECT_EQ(audio->child_count(), 1u);
 }
@@ -222,8 +225,8 @@ TEST_F(AudioService, UnknownTrackShowsItsKeyAndTheMusicGoesOn) {
     frames(2);
     audio->play_music("boss_theme");
     frames(2);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[error] [sound]\n boss_theme not found in available music"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[error] [sound]\n boss_theme not found in available music"}));
     EXPECT_TRUE(audio->is_music_playing());
     EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu"}));
 }
@@ -244,7 +247,7 @@ TEST_F(AudioService, MusicOffPlaysNothingShowsNothing) {
     audio->play_music("boss_theme");
     frames(3);
     EXPECT_FALSE(audio->is_music_playing());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(music_names().empty());
 }
 

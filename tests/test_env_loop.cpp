@@ -23,8 +23,8 @@ TEST_F(PlayField, FirstHatCatchesTheSpellWithoutATapAndScoresZero) {
     ASSERT_EQ(scores.size(), 1u);
     EXPECT_EQ(scores[0]["old"], 0.0);
     EXPECT_EQ(scores[0]["new"], 0.0);
-    EXPECT_EQ(GAMESTATE->bonus, 1.0);
-    EXPECT_EQ(GAMESTATE->num_hats, 1);
+    EXPECT_EQ(GAMESTATE->stats.bonus, 1.0);
+    EXPECT_EQ(GAMESTATE->stats.num_hats, 1);
     auto captured = lines("hat_captured");
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_FALSE(captured[0]["reversed"]);
@@ -110,15 +110,15 @@ TEST_F(PlayField, ATapDuringTheSpinInIsIgnoredAndWorksOnceItEnds) {
 // Misses: one covered by a heart redirects to the upper hat of the pair standing ahead.
 TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     MainScene* s = start_run();
-    GAMESTATE->special_heart_rng = -1; // the first spawn decision gives a heart pair
+    GAMESTATE->stats.special_heart_rng = -1; // the first spawn decision gives a heart pair
     frames(2);
     Hat* top = s->double_spawn_hat_top.get();
     Hat* bot = s->double_spawn_hat_bot.get();
     ASSERT_TRUE(top && bot);
     EXPECT_TRUE(top->special == 0 || bot->special == 0);
     EXPECT_LT(top->position().y, bot->position().y);
-    GAMESTATE->extra_lives = 1;
-    GAMESTATE->bonus = 12;
+    GAMESTATE->stats.extra_lives = 1;
+    GAMESTATE->stats.bonus = 12;
     wait_castable();
     // Nothing on the line of the cast.
     top->set_position(top->position() + Vec2{0, -3000});
@@ -127,8 +127,8 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     tap();
     ASSERT_TRUE(frames_until([&] { return !lines("spell_failed").empty(); }, 200));
     EXPECT_EQ(lines("spell_failed").size(), 1u);
-    EXPECT_EQ(GAMESTATE->extra_lives, 0);
-    EXPECT_EQ(GAMESTATE->bonus, 0.0);
+    EXPECT_EQ(GAMESTATE->stats.extra_lives, 0);
+    EXPECT_EQ(GAMESTATE->stats.bonus, 0.0);
     EXPECT_TRUE(contains(sounds(), "combo_lost"));
     EXPECT_LT((s->wizard->position() - left_from).length(), 1e-9) << "the wizard comes back there";
     // The redirect gesture takes 1.2 s, then the spell goes for the upper hat.
@@ -161,8 +161,8 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
 TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
     for (bool take_top : {true, false}) {
         MainScene* s = start_run();
-        GAMESTATE->special_tome_rng = -1; // a tome pair first, and no heart pair after it
-        GAMESTATE->special_heart_rng = 1e9;
+        GAMESTATE->stats.special_tome_rng = -1; // a tome pair first, and no heart pair after it
+        GAMESTATE->stats.special_heart_rng = 1e9;
         frames(2);
         Hat* top = s->double_spawn_hat_top.get();
         Hat* bot = s->double_spawn_hat_bot.get();
@@ -218,8 +218,8 @@ TEST_F(PlayField, TheLastMissEndsTheRunAfterTheLament) {
     int failed_at = lines("spell_failed")[0]["f"];
     Json end = lines("run_end")[0];
     EXPECT_NEAR(end["f"].get<int>() - failed_at, (0.3 + 1.04 + Wizard::DELAY_END) * 60, 3);
-    EXPECT_EQ(end["score"], GAMESTATE->score);
-    EXPECT_EQ(end["highscore"], GAMESTATE->highscore);
+    EXPECT_EQ(end["score"], GAMESTATE->stats.score);
+    EXPECT_EQ(end["highscore"], GAMESTATE->rules.highscore);
     EXPECT_EQ(end["difficulty"], 1);
     auto written = lines("file_written");
     EXPECT_EQ(written.back()["file"], "data.save");
@@ -234,7 +234,7 @@ TEST_F(PlayField, TheOrbitLimitComesEvery450DegreesOnNormalBothWays) {
         ASSERT_TRUE(frames_until([&] { return holder() != nullptr; }, 5));
         Hat* hat = holder();
         hat->rotation_speed *= sign;
-        GAMESTATE->bonus = 9;
+        GAMESTATE->stats.bonus = 9;
         size_t before = lines("orbit_limit_reached").size();
         int from = static_cast<int>(tree.frame_count());
         ASSERT_TRUE(
@@ -244,7 +244,7 @@ TEST_F(PlayField, TheOrbitLimitComesEvery450DegreesOnNormalBothWays) {
         int frames_taken = static_cast<int>(tree.frame_count()) - from;
         double expected = TAU * 1.25 / std::abs(hat->rotation_speed) * 60.0;
         EXPECT_NEAR(frames_taken, expected, 2.0) << "sign " << sign;
-        EXPECT_EQ(GAMESTATE->bonus, 1.0);
+        EXPECT_EQ(GAMESTATE->stats.bonus, 1.0);
         ASSERT_TRUE(
             frames_until([&] { return lines("orbit_limit_reached").size() > before + 1; }, 600));
         tree.set_current_scene(nullptr);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/services.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
@@ -18,7 +19,6 @@
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
-#include "game/globals/fake_ads.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/monetize_ads.hpp"
@@ -33,32 +33,18 @@ using Json = nlohmann::json;
 
 class PlayField : public ::testing::Test {
   protected:
-    PlayField()
+    // `fake_ads`: MONETIZE_ADS has the stand-in service of --fake-ads; otherwise none.
+    explicit PlayField(bool fake_ads = false)
         : dir_(std::filesystem::temp_directory_path() /
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        Node* root = tree.root();
-        GAMESTATE = root->make_child<GameState>();
-        GAMESTATE->make_main_scene = [] { return load_main_scene(); };
-        HATS = root->make_child<Hats>();
-        SETTINGS = root->make_child<Settings>(dir_.string(), cipher());
+        app::create_services(tree, dir_.string(), cipher(), true, fake_ads);
         SETTINGS->first_time_tip = false; // no notice over the field
-        AUDIO = root->make_child<Audio>(true);
-        BG_LOAD = root->make_child<BgLoad>();
-        BG_LOAD->set_popup_host(GAMESTATE);
-        MONETIZE_ADS = root->make_child<MonetizeAds>(); // none, as on the desktop
-        register_env_scenes();
     }
     ~PlayField() override {
         tree.set_current_scene(nullptr);
         Trace::get().close();
-        GAMESTATE = nullptr;
-        HATS = nullptr;
-        SETTINGS = nullptr;
-        AUDIO = nullptr;
-        BG_LOAD = nullptr;
-        MONETIZE_ADS = nullptr;
         Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -138,12 +124,6 @@ class PlayField : public ::testing::Test {
     std::vector<std::string> wizard_anims() const { return capture_.field("wizard", "anim"); }
 
     SceneTree tree;
-
-    // From here on MONETIZE_ADS has the stand-in service of --fake-ads.
-    void use_fake_ads() {
-        MONETIZE_ADS->queue_free();
-        MONETIZE_ADS = tree.root()->make_child<MonetizeAds>(std::make_unique<FakeAds>());
-    }
 
   private:
     static int& serial() {

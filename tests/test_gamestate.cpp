@@ -8,10 +8,8 @@
 
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
-#include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
-#include "game/globals/services.hpp"
 #include "support/alloc_counter.hpp"
 #include "support/trace_capture.hpp"
 
@@ -27,14 +25,13 @@ std::string hex(const Color& c) {
     return out;
 }
 
-// A fresh run-state service with the sound service beside it, every event recorded and the trace
-// written to a file of this test's own, so sounds and trace lines can be read back.
+// A fresh run-state service with every event recorded (the sounds it asks for among them) and
+// the trace written to a file of this test's own.
 class GameStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Rng::set_seed_sequence(1000);
-        AUDIO = &audio;
-        GAMESTATE = &gs;
+        gs.fx_requested.connect([this](std::string_view name) { fx.emplace_back(name); });
         gs.score_changed.connect([this](double o, double n, bool tome) {
             scores.push_back({o, n, tome});
         });
@@ -44,11 +41,7 @@ class GameStateTest : public ::testing::Test {
         gs.extra_life_lost.connect([this](int64_t n) { lost.push_back(n); });
         gs.pallete_changed.connect([this] { ++palettes; });
     }
-    void TearDown() override {
-        AUDIO = nullptr;
-        GAMESTATE = nullptr;
-        Rng::set_seed_sequence(std::nullopt);
-    }
+    void TearDown() override { Rng::set_seed_sequence(std::nullopt); }
 
     void start_run(int64_t difficulty) {
         gs.set_difficulty(difficulty);
@@ -69,7 +62,7 @@ class GameStateTest : public ::testing::Test {
     }
 
     std::vector<json> trace_lines(const std::string& ev = "") const { return trace.lines(ev); }
-    std::vector<std::string> sounds() const { return trace.field("sound", "name"); }
+    const std::vector<std::string>& sounds() const { return fx; }
 
     struct ScoreEvent {
         double old_score, new_score;
@@ -80,12 +73,12 @@ class GameStateTest : public ::testing::Test {
         std::string color;
     };
 
-    Audio audio;
     GameState gs;
     test::TraceCapture trace;
     std::vector<ScoreEvent> scores;
     std::vector<BonusEvent> bonuses;
     std::vector<int64_t> gained, lost;
+    std::vector<std::string> fx;
     int highscores = 0;
     int palettes = 0;
 };
@@ -96,14 +89,14 @@ class GameStateTest : public ::testing::Test {
 
 TEST_F(GameStateTest, FreshServiceHoldsTheScheduleOfMultiplierTen) {
     EXPECT_EQ(gs.name(), "GAMESTATE");
-    EXPECT_EQ(gs.selected_difficulty, 1);
-    EXPECT_DOUBLE_EQ(gs.GS_orbit_limit_tau_mult, 1.25);
+    EXPECT_EQ(gs.rules.selected_difficulty, 1);
+    EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 1.25);
     EXPECT_DOUBLE_EQ(gs.score_multiplier, 10);
-    EXPECT_DOUBLE_EQ(gs.specials_after_score, 150);
-    EXPECT_DOUBLE_EQ(gs.special_heart_max_per_score, 300);
-    EXPECT_DOUBLE_EQ(gs.special_tome_max_per_score, 500);
-    EXPECT_DOUBLE_EQ(gs.special_tome_bonus_score, 150);
-    EXPECT_EQ(gs.hats_per_level, 3);
+    EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 150);
+    EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, 300);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, 500);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_bonus_score, 150);
+    EXPECT_EQ(gs.stats.hats_per_level, 3);
     EXPECT_EQ(gs.max_extra_lives, 3);
     EXPECT_EQ(gs.bonus_hearts_limit, 3);
     EXPECT_EQ(gs.times_seen_rewarded_ad_limit, 2);
@@ -120,18 +113,18 @@ class PresetTest : public GameStateTest, public ::testing::WithParamInterface<Pr
 
 TEST_P(PresetTest, AppliesTheRowOfTheDifficultyScaledByTheMultiplier) {
     const PresetCase& c = GetParam();
-    gs.easier_diff_highscore = 111;
-    gs.normal_diff_highscore = 222;
-    gs.harder_diff_highscore = 333;
+    gs.progress.easier_diff_highscore = 111;
+    gs.progress.normal_diff_highscore = 222;
+    gs.progress.harder_diff_highscore = 333;
     gs.score_multiplier = c.m;
     gs.set_difficulty(c.difficulty);
-    EXPECT_EQ(gs.selected_difficulty, c.difficulty);
-    EXPECT_DOUBLE_EQ(gs.specials_after_score, c.after);
-    EXPECT_DOUBLE_EQ(gs.special_heart_max_per_score, c.heart);
-    EXPECT_DOUBLE_EQ(gs.special_tome_max_per_score, c.tome);
-    EXPECT_DOUBLE_EQ(gs.special_tome_bonus_score, c.tome_bonus);
-    EXPECT_DOUBLE_EQ(gs.GS_orbit_limit_tau_mult, c.tau);
-    EXPECT_DOUBLE_EQ(gs.highscore, c.highscore);
+    EXPECT_EQ(gs.rules.selected_difficulty, c.difficulty);
+    EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, c.after);
+    EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, c.heart);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, c.tome);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_bonus_score, c.tome_bonus);
+    EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, c.tau);
+    EXPECT_DOUBLE_EQ(gs.rules.highscore, c.highscore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
@@ -150,10 +143,10 @@ TEST_F(GameStateTest, PresetKeepsTheMultiplierOfTheRunBefore) {
     gs.set_difficulty(1);
     gs.reset_stats(0);
     gs.score_multiplier = 10; // every hat of the new run draws a 10 wand
-    EXPECT_DOUBLE_EQ(gs.specials_after_score, 165);
-    EXPECT_DOUBLE_EQ(gs.special_heart_max_per_score, 3850);
-    EXPECT_DOUBLE_EQ(gs.special_tome_max_per_score, 6380);
-    EXPECT_DOUBLE_EQ(gs.special_tome_bonus_score, 1925);
+    EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 165);
+    EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, 3850);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, 6380);
+    EXPECT_DOUBLE_EQ(gs.rules.special_tome_bonus_score, 1925);
     EXPECT_DOUBLE_EQ(gs.score_multiplier, 10);
 }
 
@@ -165,10 +158,10 @@ TEST_F(GameStateTest, FirstThresholdsLieInTheirBandsOnEveryDifficulty) {
     for (const Row& r : {Row{0, 10, 1100, 1600}, Row{1, 150, 3500, 5800}, Row{2, 150, 8800, 14600}})
         for (int run = 0; run < 300; ++run) {
             start_run(r.difficulty);
-            EXPECT_GE(gs.special_heart_rng, r.after);
-            EXPECT_LE(gs.special_heart_rng, r.heart);
-            EXPECT_GE(gs.special_tome_rng, r.after);
-            EXPECT_LE(gs.special_tome_rng, r.tome);
+            EXPECT_GE(gs.stats.special_heart_rng, r.after);
+            EXPECT_LE(gs.stats.special_heart_rng, r.heart);
+            EXPECT_GE(gs.stats.special_tome_rng, r.after);
+            EXPECT_LE(gs.stats.special_tome_rng, r.tome);
         }
 }
 
@@ -177,9 +170,9 @@ TEST_F(GameStateTest, ResetReseedsThenDrawsHeartTomeAndPaletteInThatOrder) {
     gs.set_difficulty(1);
     gs.reset_stats(0);
     Rng expected(77);
-    EXPECT_DOUBLE_EQ(gs.special_heart_rng, expected.randf_range(150, 3500));
-    EXPECT_DOUBLE_EQ(gs.special_tome_rng, expected.randf_range(150, 5800));
-    EXPECT_EQ(gs.rng_palette, expected.pick(39));
+    EXPECT_DOUBLE_EQ(gs.stats.special_heart_rng, expected.randf_range(150, 3500));
+    EXPECT_DOUBLE_EQ(gs.stats.special_tome_rng, expected.randf_range(150, 5800));
+    EXPECT_EQ(gs.stats.rng_palette, expected.pick(39));
     EXPECT_EQ(gameplay_rng().randi(), expected.randi());
 }
 
@@ -189,44 +182,44 @@ TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
     gs.special_hat_effect(0);
     gs.calc_special_hat();
     gs.is_retry = true;
-    gs.bonus_hearts_used = 2;
-    gs.times_seen_rewarded_ad = 1;
+    gs.stats.bonus_hearts_used = 2;
+    gs.stats.times_seen_rewarded_ad = 1;
     gs.score_multiplier = 11;
-    gs.normal_diff_highscore = 9000;
-    const double lifetime = gs.lifetime_num_hats_hit;
-    const double best = gs.highscore;
-    gs.color_in_palette = 2;
+    gs.progress.normal_diff_highscore = 9000;
+    const double lifetime = gs.progress.lifetime_num_hats_hit;
+    const double best = gs.rules.highscore;
+    gs.stats.color_in_palette = 2;
     clear_events();
 
     gs.reset_stats(0);
     EXPECT_EQ(palettes, 1);
     EXPECT_FALSE(gs.is_retry);
-    EXPECT_EQ(gs.bonus_hearts_used, 0);
-    EXPECT_EQ(gs.times_seen_rewarded_ad, 0);
-    EXPECT_EQ(gs.extra_lives, 0);
-    EXPECT_FALSE(gs.is_new_highscore);
-    EXPECT_DOUBLE_EQ(gs.score, 0);
-    EXPECT_DOUBLE_EQ(gs.bonus, 0);
-    EXPECT_EQ(gs.num_hats, 0);
-    EXPECT_EQ(gs.level, 0);
-    EXPECT_EQ(gs.hats_per_level, 3);
-    EXPECT_EQ(gs.special_hearts_spawned, 0);
-    EXPECT_EQ(gs.special_tomes_spawned, 0);
-    EXPECT_EQ(gs.color_in_palette, 0);
+    EXPECT_EQ(gs.stats.bonus_hearts_used, 0);
+    EXPECT_EQ(gs.stats.times_seen_rewarded_ad, 0);
+    EXPECT_EQ(gs.stats.extra_lives, 0);
+    EXPECT_FALSE(gs.stats.is_new_highscore);
+    EXPECT_DOUBLE_EQ(gs.stats.score, 0);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, 0);
+    EXPECT_EQ(gs.stats.num_hats, 0);
+    EXPECT_EQ(gs.stats.level, 0);
+    EXPECT_EQ(gs.stats.hats_per_level, 3);
+    EXPECT_EQ(gs.stats.special_hearts_spawned, 0);
+    EXPECT_EQ(gs.stats.special_tomes_spawned, 0);
+    EXPECT_EQ(gs.stats.color_in_palette, 0);
     // Left alone:
-    EXPECT_DOUBLE_EQ(gs.lifetime_num_hats_hit, lifetime);
-    EXPECT_DOUBLE_EQ(gs.highscore, best);
-    EXPECT_DOUBLE_EQ(gs.normal_diff_highscore, 9000);
+    EXPECT_DOUBLE_EQ(gs.progress.lifetime_num_hats_hit, lifetime);
+    EXPECT_DOUBLE_EQ(gs.rules.highscore, best);
+    EXPECT_DOUBLE_EQ(gs.progress.normal_diff_highscore, 9000);
     EXPECT_DOUBLE_EQ(gs.score_multiplier, 11);
-    EXPECT_DOUBLE_EQ(gs.GS_orbit_limit_tau_mult, 2.65);
-    EXPECT_EQ(gs.selected_difficulty, 0);
+    EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 2.65);
+    EXPECT_EQ(gs.rules.selected_difficulty, 0);
 }
 
 TEST_F(GameStateTest, ResetFromALaterLevelNeedsMoreCapturesPerLevel) {
     gs.set_difficulty(1);
     gs.reset_stats(25);
-    EXPECT_EQ(gs.level, 25);
-    EXPECT_EQ(gs.hats_per_level, 5);
+    EXPECT_EQ(gs.stats.level, 25);
+    EXPECT_EQ(gs.stats.hats_per_level, 5);
 }
 
 struct SpinCase {
@@ -239,8 +232,8 @@ class SpinTest : public GameStateTest, public ::testing::WithParamInterface<Spin
 
 TEST_P(SpinTest, SpinSpeedByLevelToTwoDecimals) {
     const SpinCase& c = GetParam();
-    gs.selected_difficulty = c.difficulty;
-    gs.level = c.level;
+    gs.rules.selected_difficulty = c.difficulty;
+    gs.stats.level = c.level;
     EXPECT_DOUBLE_EQ(std::round(gs.calc_rotation_speed() * 100) / 100, c.rounded);
 }
 
@@ -260,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(SpinTable, SpinTest, ::testing::ValuesIn(spin_cases()))
 
 TEST_F(GameStateTest, HarderSpinsAlwaysNormalPlusPointTwoThree) {
     for (int64_t level = 0; level <= 200; level += 7) {
-        gs.level = level;
-        gs.selected_difficulty = 1;
+        gs.stats.level = level;
+        gs.rules.selected_difficulty = 1;
         const double normal = gs.calc_rotation_speed();
-        gs.selected_difficulty = 2;
+        gs.rules.selected_difficulty = 2;
         EXPECT_NEAR(gs.calc_rotation_speed() - normal, 0.23, 1e-12);
     }
 }
@@ -278,8 +271,8 @@ class DriftTest : public GameStateTest, public ::testing::WithParamInterface<Dri
 
 TEST_P(DriftTest, DrawsCoverTheRangesAndBothSenses) {
     const DriftCase& c = GetParam();
-    gs.selected_difficulty = c.difficulty;
-    gs.level = c.level;
+    gs.rules.selected_difficulty = c.difficulty;
+    gs.stats.level = c.level;
     const double spin = gs.calc_rotation_speed();
     double r_min = 1e9, r_max = -1e9, s_min = 1e9, s_max = -1e9;
     int negative = 0;
@@ -316,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(DriftRanges, DriftTest,
                                            DriftCase{1, 50, 19.77, 58.63, 0.5, 5.86}));
 
 TEST_F(GameStateTest, DriftDrawsPhaseRadiusSpeedThenSign) {
-    gs.selected_difficulty = 0;
+    gs.rules.selected_difficulty = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         gameplay_rng().seed(seed);
         const DriftValues v = gs.calc_outer_orbit_values(1.1);
@@ -334,14 +327,14 @@ TEST_F(GameStateTest, NewPaletteMayRepeatAndPicksAmongAllThirtyNineKeys) {
     std::vector<int> seen(39, 0);
     int repeats = 0;
     for (int i = 0; i < 4000; ++i) {
-        const int64_t before = gs.rng_palette;
-        gs.color_in_palette = 3;
+        const int64_t before = gs.stats.rng_palette;
+        gs.stats.color_in_palette = 3;
         gs.new_hat_color_pallete();
-        ASSERT_GE(gs.rng_palette, 0);
-        ASSERT_LT(gs.rng_palette, 39);
-        EXPECT_EQ(gs.color_in_palette, 0);
-        ++seen[static_cast<size_t>(gs.rng_palette)];
-        repeats += gs.rng_palette == before ? 1 : 0;
+        ASSERT_GE(gs.stats.rng_palette, 0);
+        ASSERT_LT(gs.stats.rng_palette, 39);
+        EXPECT_EQ(gs.stats.color_in_palette, 0);
+        ++seen[static_cast<size_t>(gs.stats.rng_palette)];
+        repeats += gs.stats.rng_palette == before ? 1 : 0;
     }
     EXPECT_EQ(palettes, 4000);
     EXPECT_GT(repeats, 0);
@@ -352,7 +345,7 @@ TEST_F(GameStateTest, NewPaletteMayRepeatAndPicksAmongAllThirtyNineKeys) {
 TEST_F(GameStateTest, HatColoursCycleThroughThePalette) {
     std::vector<int64_t> taken;
     for (int i = 0; i < 6; ++i) {
-        taken.push_back(gs.color_in_palette);
+        taken.push_back(gs.stats.color_in_palette);
         gs.increment_hat_color();
     }
     EXPECT_EQ(taken, (std::vector<int64_t>{0, 1, 2, 3, 0, 1}));
@@ -362,8 +355,8 @@ TEST_F(GameStateTest, HatColoursCycleThroughThePalette) {
 
 TEST_F(GameStateTest, FirstCaptureScoresNothingAndRaisesNoHighscore) {
     start_run(1);
-    gs.highscore = 0;
-    const double lifetime = gs.lifetime_num_hats_hit;
+    gs.rules.highscore = 0;
+    const double lifetime = gs.progress.lifetime_num_hats_hit;
     gs.add_score(2.0);
     ASSERT_EQ(scores.size(), 1u);
     EXPECT_DOUBLE_EQ(scores[0].old_score, 0);
@@ -372,8 +365,8 @@ TEST_F(GameStateTest, FirstCaptureScoresNothingAndRaisesNoHighscore) {
     ASSERT_EQ(bonuses.size(), 1u);
     EXPECT_DOUBLE_EQ(bonuses[0].bonus, 1);
     EXPECT_EQ(bonuses[0].color, "ffffff");
-    EXPECT_EQ(gs.num_hats, 1);
-    EXPECT_DOUBLE_EQ(gs.lifetime_num_hats_hit, lifetime + 1);
+    EXPECT_EQ(gs.stats.num_hats, 1);
+    EXPECT_DOUBLE_EQ(gs.progress.lifetime_num_hats_hit, lifetime + 1);
     EXPECT_EQ(highscores, 0);
 }
 
@@ -391,8 +384,8 @@ TEST_P(StreakTest, StreakScoresFiveNTimesNMinusOneUntilTheCap) {
     start_run(1);
     gs.score_multiplier = c.multiplier;
     capture(c.captures);
-    EXPECT_DOUBLE_EQ(gs.score, c.score);
-    EXPECT_DOUBLE_EQ(gs.bonus, c.bonus);
+    EXPECT_DOUBLE_EQ(gs.stats.score, c.score);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, c.bonus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streaks, StreakTest,
@@ -406,11 +399,11 @@ INSTANTIATE_TEST_SUITE_P(Streaks, StreakTest,
 
 TEST_F(GameStateTest, CaptureAtTheCapAddsFortyTimesAndRaisesNoBonusEvent) {
     start_run(1);
-    gs.bonus = 40;
+    gs.stats.bonus = 40;
     gs.add_score(1.5);
-    EXPECT_DOUBLE_EQ(gs.score, 1.5 * 40 * 10);
+    EXPECT_DOUBLE_EQ(gs.stats.score, 1.5 * 40 * 10);
     EXPECT_TRUE(bonuses.empty());
-    EXPECT_DOUBLE_EQ(gs.bonus, 40);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, 40);
     EXPECT_EQ(gs.combo_tier(), 7);
 }
 
@@ -426,8 +419,8 @@ TEST_P(LevelTest, LevelsNeedOneCaptureMoreEveryTenLevels) {
     const LevelCase& c = GetParam();
     start_run(1);
     capture(c.captures);
-    EXPECT_EQ(gs.level, c.level);
-    EXPECT_EQ(gs.hats_per_level, c.hats_per_level);
+    EXPECT_EQ(gs.stats.level, c.level);
+    EXPECT_EQ(gs.stats.hats_per_level, c.hats_per_level);
     EXPECT_EQ(palettes, c.level);
 }
 
@@ -440,18 +433,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
 
 TEST_F(GameStateTest, NewHighscoreComesOncePerRunAndNotForAnEqualScore) {
     start_run(1);
-    gs.highscore = 10;
+    gs.rules.highscore = 10;
     capture(2); // 0 then 10: equal to the best
     EXPECT_EQ(highscores, 0);
     capture(1); // 30
     EXPECT_EQ(highscores, 1);
-    EXPECT_TRUE(gs.is_new_highscore);
+    EXPECT_TRUE(gs.stats.is_new_highscore);
     capture(5);
     gs.bonus_reset(true); // a continue keeps the flag
     capture(3);
     EXPECT_EQ(highscores, 1);
     start_run(1);
-    gs.highscore = 0;
+    gs.rules.highscore = 0;
     capture(2);
     EXPECT_EQ(highscores, 1);
 }
@@ -466,7 +459,7 @@ class TierTest : public GameStateTest, public ::testing::WithParamInterface<Tier
 
 TEST_P(TierTest, TierAndColourOfTheBonus) {
     const TierCase& c = GetParam();
-    gs.bonus = c.bonus;
+    gs.stats.bonus = c.bonus;
     EXPECT_EQ(gs.combo_tier(), c.tier);
     EXPECT_EQ(hex(gs.get_fx_colors()), c.color_a);
     EXPECT_FLOAT_EQ(gs.get_fx_colors().a, 1.0f);
@@ -481,18 +474,18 @@ INSTANTIATE_TEST_SUITE_P(Tiers, TierTest,
                                            TierCase{40, 7, "e6cc80"}));
 
 TEST_F(GameStateTest, TierSurvivesABrokenCap) {
-    gs.bonus = 3;
+    gs.stats.bonus = 3;
     gs.bonus_cap = 0;
     EXPECT_EQ(gs.combo_tier(), 7);
-    gs.bonus = 0;
+    gs.stats.bonus = 0;
     EXPECT_EQ(gs.combo_tier(), 0);
 }
 
 TEST_F(GameStateTest, TomeBonusAddsTheFlatScoreOnlyAndMayLiftAboveTheBest) {
     start_run(1);
-    gs.highscore = 1000;
+    gs.rules.highscore = 1000;
     capture(5); // 100 points, bonus 5
-    const double lifetime = gs.lifetime_num_hats_hit;
+    const double lifetime = gs.progress.lifetime_num_hats_hit;
     clear_events();
     gs.add_score(3.0, true);
     ASSERT_EQ(scores.size(), 1u);
@@ -501,10 +494,10 @@ TEST_F(GameStateTest, TomeBonusAddsTheFlatScoreOnlyAndMayLiftAboveTheBest) {
     EXPECT_TRUE(scores[0].tome);
     EXPECT_EQ(highscores, 1);
     EXPECT_TRUE(bonuses.empty());
-    EXPECT_DOUBLE_EQ(gs.bonus, 5);
-    EXPECT_EQ(gs.num_hats, 2);
-    EXPECT_EQ(gs.level, 1);
-    EXPECT_DOUBLE_EQ(gs.lifetime_num_hats_hit, lifetime);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, 5);
+    EXPECT_EQ(gs.stats.num_hats, 2);
+    EXPECT_EQ(gs.stats.level, 1);
+    EXPECT_DOUBLE_EQ(gs.progress.lifetime_num_hats_hit, lifetime);
 }
 
 // ---- Combo resets, special hats and hearts ----
@@ -521,9 +514,9 @@ class BonusResetTest : public GameStateTest,
 
 TEST_P(BonusResetTest, FallsBackAndAlwaysRaisesTheEvent) {
     const BonusResetCase& c = GetParam();
-    gs.bonus = c.bonus;
+    gs.stats.bonus = c.bonus;
     gs.bonus_reset(c.from_life_lost);
-    EXPECT_DOUBLE_EQ(gs.bonus, c.after);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, c.after);
     ASSERT_EQ(bonuses.size(), 1u);
     EXPECT_DOUBLE_EQ(bonuses[0].bonus, c.after);
     EXPECT_EQ(bonuses[0].color, "ffffff");
@@ -542,10 +535,10 @@ TEST_F(GameStateTest, CaptureAfterAFallBackToZeroScoresNothing) {
     start_run(1);
     capture(6);
     gs.bonus_reset(true);
-    const double before = gs.score;
+    const double before = gs.stats.score;
     capture(1);
-    EXPECT_DOUBLE_EQ(gs.score, before);
-    EXPECT_DOUBLE_EQ(gs.bonus, 1);
+    EXPECT_DOUBLE_EQ(gs.stats.score, before);
+    EXPECT_DOUBLE_EQ(gs.stats.bonus, 1);
 }
 
 TEST_F(GameStateTest, NoSpecialRightAfterTheReset) {
@@ -559,8 +552,8 @@ TEST_F(GameStateTest, NoSpecialRightAfterTheReset) {
 
 TEST_F(GameStateTest, SpecialScheduleFollowsTheWorkedExample) {
     start_run(1);
-    gs.special_heart_rng = 2000;
-    gs.special_tome_rng = 4000;
+    gs.stats.special_heart_rng = 2000;
+    gs.stats.special_tome_rng = 4000;
     struct Row {
         double score;
         int64_t result;
@@ -573,39 +566,39 @@ TEST_F(GameStateTest, SpecialScheduleFollowsTheWorkedExample) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.score);
-        const double heart = gs.special_heart_rng, tome = gs.special_tome_rng;
-        gs.score = r.score;
+        const double heart = gs.stats.special_heart_rng, tome = gs.stats.special_tome_rng;
+        gs.stats.score = r.score;
         ASSERT_EQ(gs.calc_special_hat(), r.result);
-        double& drawn = r.result == 0 ? gs.special_heart_rng : gs.special_tome_rng;
+        double& drawn = r.result == 0 ? gs.stats.special_heart_rng : gs.stats.special_tome_rng;
         if (r.result == -1) {
-            EXPECT_DOUBLE_EQ(gs.special_heart_rng, heart);
-            EXPECT_DOUBLE_EQ(gs.special_tome_rng, tome);
+            EXPECT_DOUBLE_EQ(gs.stats.special_heart_rng, heart);
+            EXPECT_DOUBLE_EQ(gs.stats.special_tome_rng, tome);
             continue;
         }
-        EXPECT_DOUBLE_EQ(r.result == 0 ? gs.special_tome_rng : gs.special_heart_rng,
+        EXPECT_DOUBLE_EQ(r.result == 0 ? gs.stats.special_tome_rng : gs.stats.special_heart_rng,
                          r.result == 0 ? tome : heart);
         EXPECT_GE(drawn, r.band_lo);
         EXPECT_LE(drawn, r.band_hi);
         if (r.next > 0) drawn = r.next;
     }
-    EXPECT_EQ(gs.special_hearts_spawned, 3);
-    EXPECT_EQ(gs.special_tomes_spawned, 2);
+    EXPECT_EQ(gs.stats.special_hearts_spawned, 3);
+    EXPECT_EQ(gs.stats.special_tomes_spawned, 2);
 }
 
 TEST_F(GameStateTest, ScoreFarAheadGivesHeartsUntilTheirBandCatchesUp) {
     start_run(1);
-    gs.special_heart_rng = 2000;
-    gs.special_tome_rng = 4000;
-    gs.extra_lives = 3; // the schedule ignores the hearts held
-    gs.score = 12000;
+    gs.stats.special_heart_rng = 2000;
+    gs.stats.special_tome_rng = 4000;
+    gs.stats.extra_lives = 3; // the schedule ignores the hearts held
+    gs.stats.score = 12000;
     int hearts = 0;
     int64_t result = 0;
     while ((result = gs.calc_special_hat()) == 0)
         ASSERT_LE(++hearts, 5);
     EXPECT_GE(hearts, 3); // bands [0,3500], [3500,7000], [7000,10500] all lie below 12000
-    EXPECT_GT(gs.special_heart_rng, 12000);
+    EXPECT_GT(gs.stats.special_heart_rng, 12000);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(gs.special_tomes_spawned, 1);
+    EXPECT_EQ(gs.stats.special_tomes_spawned, 1);
 }
 
 struct HeartCase {
@@ -621,12 +614,12 @@ class SpecialEffectTest : public GameStateTest, public ::testing::WithParamInter
 TEST_P(SpecialEffectTest, HeartGrantsUpToThreeAndTomeAddsTheFlatBonus) {
     const HeartCase& c = GetParam();
     start_run(1);
-    gs.extra_lives = c.lives_before;
+    gs.stats.extra_lives = c.lives_before;
     gs.special_hat_effect(c.s_type);
-    EXPECT_EQ(gs.extra_lives, c.lives_after);
+    EXPECT_EQ(gs.stats.extra_lives, c.lives_after);
     EXPECT_EQ(gained,
               c.gained_event ? std::vector<int64_t>{c.lives_after} : std::vector<int64_t>{});
-    EXPECT_DOUBLE_EQ(gs.score, c.score_after);
+    EXPECT_DOUBLE_EQ(gs.stats.score, c.score_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpecialEffects, SpecialEffectTest,
@@ -647,9 +640,9 @@ class LoseLifeTest : public GameStateTest, public ::testing::WithParamInterface<
 
 TEST_P(LoseLifeTest, AMissTakesAHeartOrEndsTheRun) {
     const LoseLifeCase& c = GetParam();
-    gs.extra_lives = c.lives_before;
+    gs.stats.extra_lives = c.lives_before;
     EXPECT_EQ(gs.lose_life(), c.lost);
-    EXPECT_EQ(gs.extra_lives, c.lives_after);
+    EXPECT_EQ(gs.stats.extra_lives, c.lives_after);
     EXPECT_EQ(lost, c.lost_event ? std::vector<int64_t>{c.lives_after} : std::vector<int64_t>{});
     EXPECT_EQ(sounds(), c.lost ? std::vector<std::string>{"lost_pop"} : std::vector<std::string>{});
 }
@@ -663,32 +656,24 @@ INSTANTIATE_TEST_SUITE_P(LoseLife, LoseLifeTest,
 TEST_F(GameStateTest, MissDoesNotTouchTheCountTowardTheNextLevel) {
     start_run(1);
     capture(2);
-    gs.extra_lives = 1;
+    gs.stats.extra_lives = 1;
     gs.lose_life();
     gs.bonus_reset(true);
-    EXPECT_EQ(gs.num_hats, 2);
+    EXPECT_EQ(gs.stats.num_hats, 2);
     capture(1);
-    EXPECT_EQ(gs.level, 1);
-}
-
-TEST_F(GameStateTest, RunWithoutSoundServiceStillPlays) {
-    AUDIO = nullptr;
-    gs.bonus = 12;
-    gs.bonus_reset();
-    EXPECT_TRUE(gs.lose_life());
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(gs.stats.level, 1);
 }
 
 // ---- Trace ----
 
 TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
     Rng::set_seed_sequence(5);
-    gs.normal_diff_highscore = 25;
+    gs.progress.normal_diff_highscore = 25;
     gs.set_difficulty(1);
     gs.reset_stats(0);
     capture(3);
     gs.calc_special_hat();
-    gs.bonus = 12;
+    gs.stats.bonus = 12;
     gs.lose_life();
     gs.bonus_reset(true);
 
@@ -700,8 +685,7 @@ TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
         "score_changed",    "bonus_changed", // 0
         "score_changed",    "bonus_changed", // 10
         "score_changed",    "bonus_changed", "new_highscore", "pallete_changed", "level_up", // 30
-        "special_decision", "sound",         "lose_life",     "sound",           "bonus_changed",
-        "bonus_reset"};
+        "special_decision", "lose_life",     "bonus_changed", "bonus_reset"};
     EXPECT_EQ(evs, expected);
 
     Rng expected_rng(5);
@@ -731,8 +715,8 @@ TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
     const json decision = trace_lines("special_decision").at(0);
     EXPECT_EQ(decision["score"], 30.0);
     EXPECT_EQ(decision["result"], -1);
-    EXPECT_EQ(decision["heart_rng"].get<double>(), gs.special_heart_rng);
-    EXPECT_EQ(decision["tome_rng"].get<double>(), gs.special_tome_rng);
+    EXPECT_EQ(decision["heart_rng"].get<double>(), gs.stats.special_heart_rng);
+    EXPECT_EQ(decision["tome_rng"].get<double>(), gs.stats.special_tome_rng);
     const json life = trace_lines("lose_life").at(0);
     EXPECT_EQ(life["result"], true);
     EXPECT_EQ(life["lives"], 0);
@@ -761,14 +745,14 @@ TEST_F(GameStateTest, RulesAllocateNothingOnThePlayPath) {
     gs.bonus_changed.disconnect_all();
     gs.extra_life_gained.disconnect_all();
     gs.extra_life_lost.disconnect_all();
+    gs.fx_requested.disconnect_all();
     double shown = 0;
     gs.score_changed.connect([&](double, double n, bool) { shown = n; });
     gs.bonus_changed.connect([&](double b, Color) { shown += b; });
+    gs.fx_requested.connect([&](std::string_view name) { shown += double(name.size()); });
     start_run(1);
     capture(4); // warm the trace file's buffer
     gs.calc_special_hat();
-    // Each effect gets a player node of its own; what is counted here is the rules.
-    AUDIO = nullptr;
     test::AllocCounter counter;
     for (int i = 0; i < 200; ++i) {
         gs.add_score(1.4);

@@ -12,6 +12,7 @@
 #include "engine/io/background_load.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "game/globals/bg_load.hpp"
+#include "game/globals/gamestate.hpp"
 #include "game/globals/popups.hpp"
 #include "support/trace_capture.hpp"
 
@@ -52,14 +53,13 @@ struct Assets {
 struct LoaderFixture : ::testing::Test {
     Assets assets;
     SceneTree tree;
-    Node* host;
+    GameState* host;
     BgLoad* loader;
     test::TraceCapture capture;
 
     LoaderFixture() {
-        host = tree.root()->make_child<Node>("GAMESTATE");
+        host = tree.root()->make_child<GameState>();
         loader = tree.root()->make_child<BgLoad>();
-        loader->set_popup_host(host);
         tree.set_current_scene(std::make_unique<Node>("main"));
     }
     // A frame as the headless app runs it.

@@ -35,7 +35,7 @@ TEST_F(PlayField, SteadyPlayAllocatesNothingWithOrWithoutATrace) {
         if (!traced) Trace::get().close();
         size_t allocations = 0;
         std::ostringstream per_frame; // "frame:count" for each frame that allocated
-        double caught_before = GAMESTATE->lifetime_num_hats_hit;
+        double caught_before = GAMESTATE->progress.lifetime_num_hats_hit;
         for (int i = 0; i < COUNTED_FRAMES; ++i) {
             size_t n;
             {
@@ -48,7 +48,8 @@ TEST_F(PlayField, SteadyPlayAllocatesNothingWithOrWithoutATrace) {
         }
         EXPECT_EQ(allocations, 0u)
             << (traced ? "traced" : "untraced") << "; frame:allocations " << per_frame.str();
-        EXPECT_GE(GAMESTATE->lifetime_num_hats_hit - caught_before, 8) << "the bot kept catching";
+        EXPECT_GE(GAMESTATE->progress.lifetime_num_hats_hit - caught_before, 8)
+            << "the bot kept catching";
         EXPECT_EQ(s->run_state(), MainScene::RunState::Playing);
         for (size_t i = 0; traced && i < before.size(); ++i)
             EXPECT_GT(lines(seen[i]).size(), before[i]) << seen[i] << " during the count";

@@ -10,6 +10,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/range.hpp"
 #include "game/globals/bg_load.hpp"
+#include "game/globals/gamestate.hpp"
 #include "game/globals/popups.hpp"
 #include "support/trace_capture.hpp"
 #include "tests/support/alloc_counter.hpp"
@@ -36,11 +37,11 @@ int widest_line(const std::string& text) {
 // The run-state service's place in the tree, with a scene beside it.
 struct PopupFixture : ::testing::Test {
     SceneTree tree;
-    Node* host;
+    GameState* host;
     test::TraceCapture capture;
 
     PopupFixture() {
-        host = tree.root()->make_child<Node>("GAMESTATE");
+        host = tree.root()->make_child<GameState>();
         tree.set_current_scene(std::make_unique<Node>("scene"));
     }
     void frame() {
@@ -64,7 +65,7 @@ TEST_F(PopupFixture, ErrorWindowHoldsEveryLineAndIsCentred) {
     };
     const double lh = body().line_height();
     for (size_t i = 0; i < std::size(texts); ++i) {
-        s_error(*host, texts[i]);
+        s_error(texts[i]);
         Rect2 r = window(i);
         int lines = static_cast<int>(std::count(texts[i].begin(), texts[i].end(), '\n')) + 1;
         double w = std::max(widest_line(texts[i]), body().line_width(POPUP_HINT));
@@ -100,7 +101,7 @@ TEST_F(PopupFixture, NoticeIsMeasuredAsOneLineAndAsTallAsTheCallerSays) {
     };
     const double lh = body().line_height();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        s_notif(*host, cases[i].text, cases[i].lines);
+        s_notif(cases[i].text, cases[i].lines);
         Rect2 r = window(i);
         EXPECT_EQ(r.size.x, body().line_width(cases[i].text)) << cases[i].text;
         EXPECT_EQ(r.size.y, lh + lh * cases[i].expect_lines) << cases[i].text;
@@ -118,7 +119,7 @@ TEST_F(PopupFixture, NoticeIsMeasuredAsOneLineAndAsTallAsTheCallerSays) {
 }
 
 TEST_F(PopupFixture, TapOutsideClosesAndFreesTapInsideDoesNot) {
-    s_error(*host, "[error]\nSomething broke.");
+    s_error("[error]\nSomething broke.");
     frame();
     tap(window(0).center());
     ASSERT_EQ(host->child_count(), 1u);
@@ -131,8 +132,8 @@ TEST_F(PopupFixture, TapOutsideClosesAndFreesTapInsideDoesNot) {
 }
 
 TEST_F(PopupFixture, SeveralAtOnceEachClosedByItsOwnTap) {
-    s_error(*host, "[error] [settings]\nFirst.");
-    s_error(*host, "[error] [data]\nSecond.");
+    s_error("[error] [settings]\nFirst.");
+    s_error("[error] [data]\nSecond.");
     frame();
     ASSERT_EQ(host->child_count(), 2u);
     tap({5, 5});
@@ -144,7 +145,7 @@ TEST_F(PopupFixture, SeveralAtOnceEachClosedByItsOwnTap) {
 }
 
 TEST_F(PopupFixture, SurvivesAChangeOfSceneAndIsDismissedThere) {
-    s_notif(*host, "Welcome, wizard", 1);
+    s_notif("Welcome, wizard", 1);
     tree.change_scene(std::make_unique<Node>("new scene"));
     frame();
     ASSERT_EQ(tree.current_scene()->name(), "new scene");
@@ -160,7 +161,7 @@ TEST_F(PopupFixture, ItsWindowShieldsTheSceneBelow) {
     button->set_size({1280, 720});
     int presses = 0;
     button->pressed.connect([&] { ++presses; });
-    s_error(*host, "[error]\nOver a button.");
+    s_error("[error]\nOver a button.");
     tap(window(0).center()); // inside the window
     tap({5, 5});             // outside: closes it and goes no further
     EXPECT_EQ(presses, 0);
@@ -175,8 +176,8 @@ TEST_F(PopupFixture, OpenWindowsAndTheLoaderOverlayDrawWithoutAllocating) {
     register_scene_asset("test/empty", {{}, [] { return std::make_unique<Node>("empty"); }});
     auto* loader = tree.root()->make_child<BgLoad>();
     loader->load_node("test/empty", LOAD_TYPE::HAT_DIMENSION);
-    s_error(*host, "[error]\nStill open.");
-    s_notif(*host, "A notice", 1);
+    s_error("[error]\nStill open.");
+    s_notif("A notice", 1);
     RenderQueue queue;
     for (int i = 0; i < 30; ++i) { // the load is handed over; vectors reach their size
         frame();

@@ -7,12 +7,17 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "engine/audio/decibels.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/typed_values.hpp"
 #include "engine/io/user_dir.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/gamestate.hpp"
 #include "game/globals/settings.hpp"
+#include "support/popup_texts.hpp"
+#include "support/trace_capture.hpp"
 #include "test_io_support.hpp"
 
 using namespace vw;
@@ -54,16 +59,17 @@ std::string typed(std::initializer_list<io::TypedValue> values) {
 class SaveFiles : public ::testing::Test {
   protected:
     std::unique_ptr<Settings> make_settings(const std::string& dir) {
-        auto s = std::make_unique<Settings>(dir, game::make_file_cipher(io::device_id(dir)));
-        s->on_error = [this](const std::string& t) { errors.push_back(t); };
-        s->set_bus_volume_db = [this](const std::string& bus, double db) {
-            buses.emplace_back(bus, db);
-        };
-        return s;
+        return std::make_unique<Settings>(dir, game::make_file_cipher(io::device_id(dir)),
+                                          gs.progress);
     }
     Settings& settings() {
         if (!s_) s_ = make_settings(dir.path());
         return *s_;
+    }
+    // The game started again on the same directory: the old service goes first.
+    Settings& restart() {
+        s_.reset();
+        return settings();
     }
 
     // Puts a file made with the save tool, or one of the special cases, at NAME.
@@ -99,7 +105,7 @@ class SaveFiles : public ::testing::Test {
         io::remove_file(dir.file(name));
         place(name, plain);
         placed = content(name);
-        errors.clear();
+        clear_errors();
         return make_settings(dir.path());
     }
     void expect_file(const std::string& name, const std::optional<std::string>& expected,
@@ -114,9 +120,23 @@ class SaveFiles : public ::testing::Test {
         return r.status == 0 ? r.out : "unreadable: " + r.out;
     }
 
+    // The error popups raised so far, under the run state as in the game.
+    std::vector<std::string> errors() const { return vw::test::popup_texts(gs); }
+    void clear_errors() {
+        while (gs.child_count() > 0)
+            gs.remove_child(gs.child(0));
+    }
+    // The bus levels the sound service was given, in order.
+    std::vector<std::pair<std::string, double>> buses() const {
+        std::vector<std::pair<std::string, double>> out;
+        for (const auto& j : trace.lines("bus"))
+            out.emplace_back(j["name"], j["db"]);
+        return out;
+    }
+
+    game::GameState gs;
+    vw::test::TraceCapture trace;
     TempDir dir;
-    std::vector<std::string> errors;
-    std::vector<std::pair<std::string, double>> buses;
 
   private:
     std::unique_ptr<Settings> s_;
@@ -131,16 +151,20 @@ std::string invalid_settings(int type) {
 } // namespace
 
 TEST_F(SaveFiles, FirstStartWritesEveryFileWithTheDefaults) {
+    game::Audio audio(true);
     settings().start_up();
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
     EXPECT_EQ(content("data.save"), typed({0.0, 0.0, 0.0, 0.0, false}));
     EXPECT_EQ(content("p_data.save"), DEFAULT_EQUIPMENT);
-    ASSERT_EQ(buses.size(), 2u);
-    EXPECT_EQ(buses[0].first, "Music");
-    EXPECT_NEAR(buses[0].second, -7.96, 0.005);
-    EXPECT_EQ(buses[1].first, "Sounds");
-    EXPECT_NEAR(buses[1].second, -4.44, 0.005);
+    const auto set = buses();
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].first, "Music");
+    EXPECT_NEAR(set[0].second, -7.96, 0.005);
+    EXPECT_EQ(set[1].first, "Sounds");
+    EXPECT_NEAR(set[1].second, -4.44, 0.005);
+    EXPECT_NEAR(audio.bus_db("Music"), -7.96, 0.005);
+    EXPECT_NEAR(audio.bus_db("Sounds"), -4.44, 0.005);
 }
 
 TEST_F(SaveFiles, SettingsFailureRows) {
@@ -181,7 +205,7 @@ TEST_F(SaveFiles, SettingsFailureRows) {
         std::optional<std::string> placed;
         auto s = with_file("settings.save", c.file, placed);
         EXPECT_FALSE(s->load_settings());
-        EXPECT_EQ(errors, c.popup.empty() ? std::vector<std::string>{} : std::vector{c.popup});
+        EXPECT_EQ(errors(), c.popup.empty() ? std::vector<std::string>{} : std::vector{c.popup});
         expect_file("settings.save", c.after, placed);
         EXPECT_EQ(s->s_music_volume, 0.4);
         EXPECT_TRUE(s->first_time_tip && s->s_enable_music && s->s_enable_screenshake);
@@ -194,18 +218,20 @@ TEST_F(SaveFiles, AGoodSettingsFileIsTakenWholeAndLeftAlone) {
                              "\"first_time_tip\":false,\"later\":1}\n";
     place("settings.save", text);
     std::string before = vw::test::slurp_file(dir.file("settings.save"));
+    game::Audio audio(true);
     Settings& s = settings();
     EXPECT_TRUE(s.load_settings());
     s.apply_loaded_settings();
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(s.s_enable_music);
     EXPECT_FALSE(s.s_enable_sound || s.s_enable_screenshake || s.first_time_tip);
     EXPECT_EQ(s.s_music_volume, 0.0);
     EXPECT_EQ(s.s_sounds_volume, 1.5);
     EXPECT_EQ(vw::test::slurp_file(dir.file("settings.save")), before);
-    ASSERT_EQ(buses.size(), 2u);
-    EXPECT_EQ(buses[0].second, -INFINITY) << "volume 0 silences the bus";
-    EXPECT_NEAR(buses[1].second, 3.52, 0.005);
+    const auto set = buses();
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].second, audio::SILENT_DB) << "volume 0 silences the bus";
+    EXPECT_NEAR(set[1].second, 3.52, 0.005);
 }
 
 TEST_F(SaveFiles, NumbersAndTruthValuesConvertToThePreferenceType) {
@@ -214,7 +240,7 @@ TEST_F(SaveFiles, NumbersAndTruthValuesConvertToThePreferenceType) {
                            "\"first_time_tip\":0.0}\n");
     Settings& s = settings();
     EXPECT_TRUE(s.load_settings());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
     EXPECT_FALSE(s.s_enable_music || s.first_time_tip);
     EXPECT_TRUE(s.s_enable_sound && s.s_enable_screenshake);
     EXPECT_EQ(s.s_music_volume, 1.0);
@@ -227,11 +253,11 @@ TEST_F(SaveFiles, SavedPreferencesReadBackExactly) {
     s.s_sounds_volume = 1.0 / 3.0;
     s.s_enable_sound = false;
     s.save_settings();
-    auto again = make_settings(dir.path());
-    ASSERT_TRUE(again->load_settings());
-    EXPECT_EQ(again->s_music_volume, 0.1 + 0.2);
-    EXPECT_EQ(again->s_sounds_volume, 1.0 / 3.0);
-    EXPECT_FALSE(again->s_enable_sound);
+    Settings& again = restart();
+    ASSERT_TRUE(again.load_settings());
+    EXPECT_EQ(again.s_music_volume, 0.1 + 0.2);
+    EXPECT_EQ(again.s_sounds_volume, 1.0 / 3.0);
+    EXPECT_FALSE(again.s_enable_sound);
 }
 
 TEST(VolumeDb, AtOrBelowZeroTheBusIsSilent) {
@@ -294,7 +320,7 @@ TEST_F(SaveFiles, ProgressRows) {
         auto s = with_file("data.save", c.file, placed);
         s->progress = in_memory;
         s->load_data();
-        EXPECT_EQ(errors, c.popups);
+        EXPECT_EQ(errors(), c.popups);
         const Progress& p = s->progress;
         EXPECT_EQ(p.easier_diff_highscore, c.expect.easier_diff_highscore);
         EXPECT_EQ(p.normal_diff_highscore, c.expect.normal_diff_highscore);
@@ -312,7 +338,7 @@ TEST_F(SaveFiles, ProgressWriteFailureIsReportedAndKeepsTheEarlierFile) {
     place("data.save", UNWRITABLE);
     s.progress.easier_diff_highscore = 99;
     s.save_data();
-    EXPECT_EQ(errors, std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EISDIR)});
+    EXPECT_EQ(errors(), std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EISDIR)});
     EXPECT_EQ(content("data.save"), typed({1.0, 2.0, 3.0, 4.0, true}));
 }
 
@@ -351,12 +377,12 @@ TEST_F(SaveFiles, ReadOnlyDirectoryKeepsTheEarlierFilesAndMemory) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        errors.clear();
+        clear_errors();
         {
             vw::test::PermissionBitsBind bind;
             c.save(s);
         }
-        EXPECT_EQ(errors, c.popups);
+        EXPECT_EQ(errors(), c.popups);
         EXPECT_EQ(content(c.file), c.earlier);
     }
     ::chmod(dir.path().c_str(), 0700);
@@ -369,7 +395,7 @@ TEST_F(SaveFiles, UnwritableDataDirectoryNeverStopsTheGame) {
     vw::test::write_plain_file(dir.file("file"), "x");
     auto s = make_settings(dir.file("file") + "/saves"); // parent is a regular file
     s->start_up();
-    EXPECT_EQ(errors, std::vector<std::string>{with_errno(DATA_WRITE_FAILED, ENOTDIR)});
+    EXPECT_EQ(errors(), std::vector<std::string>{with_errno(DATA_WRITE_FAILED, ENOTDIR)});
     EXPECT_FALSE(s->save_equipment_data());
     EXPECT_EQ(s->hats_equipped, (std::vector<int64_t>{11, 3, 5}));
     EXPECT_EQ(s->s_music_volume, 0.4);
@@ -450,7 +476,7 @@ TEST_F(SaveFiles, EquipmentRows) {
         std::optional<std::string> placed;
         auto s = with_file("p_data.save", c.file, placed);
         s->load_equipment_data();
-        EXPECT_EQ(errors, c.popups);
+        EXPECT_EQ(errors(), c.popups);
         EXPECT_EQ(s->hats_equipped, c.hats);
         EXPECT_EQ(s->wands_equipped, c.wands);
         expect_file("p_data.save", c.after, placed);
@@ -471,11 +497,10 @@ TEST_F(SaveFiles, TwoUnreadableFilesRaiseTwoPopupsInLoadOrder) {
     place("settings.save", FOREIGN);
     place("data.save", FOREIGN);
     settings().start_up();
-    EXPECT_EQ(errors, (std::vector<std::string>{OPEN_FAILED, DATA_READ_FAILED}));
-    auto again = make_settings(dir.path());
-    errors.clear();
-    again->start_up();
-    EXPECT_TRUE(errors.empty()) << "the files were rewritten for this device";
+    EXPECT_EQ(errors(), (std::vector<std::string>{OPEN_FAILED, DATA_READ_FAILED}));
+    clear_errors();
+    restart().start_up();
+    EXPECT_TRUE(errors().empty()) << "the files were rewritten for this device";
 }
 
 TEST_F(SaveFiles, TraceReportsFilesAndEquipment) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/rng.hpp"
 #include "game/globals/hats.hpp"
-#include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 
 namespace vw::game {
@@ -17,12 +16,12 @@ int pick(Rng& rng, const std::vector<int64_t>& keys, int64_t table_size, int fal
 }
 } // namespace
 
-int pick_equipped_hat(Rng& rng) {
-    return pick(rng, SETTINGS->hats_equipped, static_cast<int64_t>(Hats::TYPES.size()), 11);
+int pick_equipped_hat(Rng& rng, const Equipment& equipment) {
+    return pick(rng, equipment.hats_equipped, static_cast<int64_t>(Hats::TYPES.size()), 11);
 }
 
-int pick_equipped_wand(Rng& rng) {
-    return pick(rng, SETTINGS->wands_equipped, static_cast<int64_t>(Hats::WAND_TYPES.size()), 0);
+int pick_equipped_wand(Rng& rng, const Equipment& equipment) {
+    return pick(rng, equipment.wands_equipped, static_cast<int64_t>(Hats::WAND_TYPES.size()), 0);
 }
 
 } // namespace vw::game

@@ -13,6 +13,7 @@
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
+#include "game/globals/settings.hpp"
 
 namespace vw::game {
 
@@ -30,8 +31,8 @@ SpinDraw draw_spin() {
     return {length, angle};
 }
 
-Color palette_color() {
-    return HATS->HAT_PALETTES[GAMESTATE->rng_palette][GAMESTATE->color_in_palette];
+Color palette_color(const RunStats& stats) {
+    return Hats::HAT_PALETTES[stats.rng_palette][stats.color_in_palette];
 }
 } // namespace
 
@@ -59,7 +60,7 @@ Hat* Hat::owner_of(const Area2D* area) {
 }
 
 void Hat::ready() {
-    orbit_limit_tau_mult = GAMESTATE->GS_orbit_limit_tau_mult;
+    orbit_limit_tau_mult = GAMESTATE->rules.GS_orbit_limit_tau_mult;
     orbit_position->hide();
     points_gained_lbl->hide();
     GAMESTATE->score_changed.connect(this, [this](double old_score, double new_score, bool tome) {
@@ -97,11 +98,11 @@ void Hat::set_up_type(HatFxPools& effects, int special_kind) {
     };
     std::unique_ptr<HatFx> fx;
     if (special_kind == -1) {
-        key = pick_equipped_hat(gameplay_rng());
+        key = pick_equipped_hat(gameplay_rng(), *SETTINGS);
         apply(Hats::TYPES[key]);
         fx = effects.take(-1);
         fx->set_emission_sphere_radius(orbit_position->position().x / 2.0);
-        fx->set_color(palette_color());
+        fx->set_color(palette_color(GAMESTATE->stats));
     } else {
         key = special_kind;
         apply(Hats::SPEC_TYPES[special_kind]);
@@ -111,7 +112,7 @@ void Hat::set_up_type(HatFxPools& effects, int special_kind) {
     special_fx = parent()->add_child(std::move(fx))->handle<HatFx>();
     tinted = !(special_kind == -1 && key == Hats::SANTA_HAT_KEY);
     if (tinted) {
-        tint = palette_color();
+        tint = palette_color(GAMESTATE->stats);
         hat_sprite->set_modulate(tint);
         GAMESTATE->increment_hat_color();
     }
@@ -139,7 +140,7 @@ void Hat::restore() {
 }
 
 void Hat::set_up_wand() {
-    wand = pick_equipped_wand(gameplay_rng());
+    wand = pick_equipped_wand(gameplay_rng(), *SETTINGS);
     const WandType& w = Hats::WAND_TYPES[wand];
     wand_sprite->set_texture(env_art::texture(w.texture));
     wand_sprite->set_offset(w.sprite_offset);

@@ -60,7 +60,7 @@ std::unique_ptr<Node> load_main_scene() {
     }
     if (status == StagedLoader::Status::Finished)
         if (std::unique_ptr<Node> scene = loader.scene()->instance()) return scene;
-    s_error(*GAMESTATE, LOAD_ERROR_TEXT);
+    s_error(LOAD_ERROR_TEXT);
     return make_main_scene();
 }
 
@@ -112,7 +112,7 @@ void MainScene::wait_for_retry() {
     BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
         tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
             GAMESTATE->is_retry = false;
-            new_game_pressed(0, GAMESTATE->selected_difficulty, true);
+            new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
         });
     });
 }
@@ -161,7 +161,7 @@ void MainScene::build_run() {
     canvas_HUD->show();
     AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
     if (SETTINGS->first_time_tip) {
-        s_notif(*GAMESTATE, FIRST_TIME_TIP, 1);
+        s_notif(FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
         SETTINGS->save_settings();
     }
@@ -367,10 +367,10 @@ void MainScene::no_more_lives_lost() {
     if (Spell* spell = player.get()) spell->spell_failed();
     GAMESTATE->check_data();
     trace("run_end")
-        .num("score", GAMESTATE->score)
-        .num("highscore", GAMESTATE->highscore)
-        .integer("level", GAMESTATE->level)
-        .integer("difficulty", GAMESTATE->selected_difficulty);
+        .num("score", GAMESTATE->stats.score)
+        .num("highscore", GAMESTATE->rules.highscore)
+        .integer("level", GAMESTATE->stats.level)
+        .integer("difficulty", GAMESTATE->rules.selected_difficulty);
     run_state_ = RunState::RunOver;
     canvas_HUD->hide_except_bg();
     canvas_end_screen->show();

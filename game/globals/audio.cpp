@@ -8,6 +8,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
+#include "game/globals/popups.hpp"
 
 namespace vw::game {
 
@@ -96,7 +97,7 @@ void Audio::report(const char* what, std::string_view name) {
     char text[160];
     std::snprintf(text, sizeof text, "[error] [sound]\n %.*s not found in available %s",
                   static_cast<int>(name.size()), name.data(), what);
-    if (on_error) on_error(text);
+    s_error(text);
 }
 
 void Audio::play_fx(std::string_view name, double pitch_scale) {

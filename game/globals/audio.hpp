@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "engine/audio/players.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/node_pool.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -19,6 +19,8 @@ namespace vw::game {
 // touches a file; the pitched copies follow from a worker. Headless, no device is opened and
 // sounds are only traced.
 class Audio : public vw::Node {
+    ServiceSlot<Audio> slot_{AUDIO, this};
+
   public:
     enum class Pitch { Argument, Random };
     struct SoundEntry {
@@ -59,9 +61,6 @@ class Audio : public vw::Node {
     // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
     void set_bus_db(std::string_view bus, double db);
     double bus_db(std::string_view bus) const;
-
-    // Raised with the message of an error popup; the game shows it.
-    std::function<void(const std::string&)> on_error;
 
     audio::Mixer& mixer() { return *mixer_; }
 

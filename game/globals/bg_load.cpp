@@ -153,8 +153,7 @@ bool BgLoad::hand_over(const std::shared_ptr<PackedScene>& scene) {
 }
 
 void BgLoad::fail() {
-    Node* host = popup_host_ ? popup_host_.get() : tree()->root();
-    s_error(*host, LOAD_ERROR_TEXT);
+    s_error(LOAD_ERROR_TEXT);
     hide();
     load_failed.emit();
 }

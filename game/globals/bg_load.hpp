@@ -7,6 +7,7 @@
 #include "engine/io/background_load.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -29,6 +30,8 @@ class LoadingSpinner;
 // "loading" animation, and hands the result over on the main thread. The overlay stays up after
 // the hand-over until the caller has built what it needs and calls hide().
 class BgLoad : public Node {
+    ServiceSlot<BgLoad> slot_{BG_LOAD, this};
+
   public:
     BgLoad();
     ~BgLoad() override;
@@ -37,9 +40,6 @@ class BgLoad : public Node {
     void load_node(const std::string& path, int _load_type);
     void retry_load(const std::string& path);
     void hide();
-
-    // Where error popups go (the run-state service); the tree's root until set.
-    void set_popup_host(Node* host) { popup_host_ = host ? host->handle() : Handle<Node>{}; }
 
     int load_type = -1;
     bool loading() const { return thread_ != nullptr; }
@@ -69,7 +69,6 @@ class BgLoad : public Node {
     std::unique_ptr<BackgroundLoad> thread_;
     uint64_t started_frame_ = 0;
     std::vector<BackgroundLoad::Report> reports_;
-    Handle<Node> popup_host_;
     CanvasLayer* overlay_;
     Label* text_;
     ProgressBar* bar_;

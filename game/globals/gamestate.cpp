@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
-#include "game/globals/audio.hpp"
+#include "game/globals/bg_load.hpp"
 #include "game/globals/hats.hpp"
-#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -16,7 +16,7 @@ namespace {
 
 // One row per difficulty. Thresholds scale with the multiplier in force when the run starts.
 struct DifficultyPreset {
-    double GameState::*highscore_source;
+    double Progress::*highscore_source;
     double orbit_limit_tau_mult;
     double heart_band_per_m;
     double tome_band_per_m;
@@ -35,11 +35,9 @@ struct DifficultyPreset {
 };
 
 constexpr std::array<DifficultyPreset, 3> PRESETS{{
-    {&GameState::easier_diff_highscore, 2.65, 110, 160, 1, 1.05, 4.4, 0.03, 8, 9, 10, 0.15, 1.0},
-    {&GameState::normal_diff_highscore, 1.25, 350, 580, 15, 1.15, 4.42, 0.037, 10, 12, 12, 0.5,
-     1.2},
-    {&GameState::harder_diff_highscore, 0.9, 880, 1460, 15, 1.15, 4.65, 0.037, 10, 14, 14, 0.8,
-     1.7},
+    {&Progress::easier_diff_highscore, 2.65, 110, 160, 1, 1.05, 4.4, 0.03, 8, 9, 10, 0.15, 1.0},
+    {&Progress::normal_diff_highscore, 1.25, 350, 580, 15, 1.15, 4.42, 0.037, 10, 12, 12, 0.5, 1.2},
+    {&Progress::harder_diff_highscore, 0.9, 880, 1460, 15, 1.15, 4.65, 0.037, 10, 14, 14, 0.8, 1.7},
 }};
 
 // Any difficulty other than Easier and Normal plays as Harder.
@@ -50,10 +48,6 @@ const DifficultyPreset& preset_of(int64_t difficulty) {
 // A zero or negative step never divides: tuning fields are plain public fields.
 bool is_multiple(int64_t n, int64_t step) {
     return step > 0 && n % step == 0;
-}
-
-void play_fx(const char* name) {
-    if (AUDIO) AUDIO->play_fx(name);
 }
 
 // Bands are fixed multiples of the width, not measured from the score, so a score that ran ahead
@@ -67,55 +61,50 @@ void draw_next_threshold(double& threshold, int64_t& spawned, double band) {
 } // namespace
 
 void GameState::set_difficulty(int64_t difficulty) {
-    selected_difficulty = difficulty;
     const DifficultyPreset& p = preset_of(difficulty);
     const double m = score_multiplier;
-    highscore = this->*p.highscore_source;
-    GS_orbit_limit_tau_mult = p.orbit_limit_tau_mult;
-    special_heart_max_per_score = p.heart_band_per_m * m;
-    special_tome_max_per_score = p.tome_band_per_m * m;
-    special_tome_bonus_score = special_heart_max_per_score / 2;
-    specials_after_score = p.specials_after_per_m * m;
+    rules.selected_difficulty = difficulty;
+    rules.highscore = progress.*p.highscore_source;
+    rules.GS_orbit_limit_tau_mult = p.orbit_limit_tau_mult;
+    rules.special_heart_max_per_score = p.heart_band_per_m * m;
+    rules.special_tome_max_per_score = p.tome_band_per_m * m;
+    rules.special_tome_bonus_score = rules.special_heart_max_per_score / 2;
+    rules.specials_after_score = p.specials_after_per_m * m;
 }
 
 void GameState::reset_stats(int64_t from_level) {
     Rng& rng = gameplay_rng();
     rng.randomize();
-    bonus_hearts_used = 0;
-    times_seen_rewarded_ad = 0;
     is_retry = false;
-    extra_lives = 0;
-    is_new_highscore = false;
-    score = 0;
-    bonus = 0;
-    num_hats = 0;
-    level = from_level;
-    hats_per_level = 3 + (increase_hpl_mod > 0 ? from_level / increase_hpl_mod : 0);
-    special_hearts_spawned = 0;
-    special_tomes_spawned = 0;
-    special_heart_rng = rng.randf_range(specials_after_score, special_heart_max_per_score);
-    special_tome_rng = rng.randf_range(specials_after_score, special_tome_max_per_score);
+    stats = RunStats{};
+    stats.level = from_level;
+    stats.hats_per_level = 3 + (increase_hpl_mod > 0 ? from_level / increase_hpl_mod : 0);
+    stats.special_heart_rng =
+        rng.randf_range(rules.specials_after_score, rules.special_heart_max_per_score);
+    stats.special_tome_rng =
+        rng.randf_range(rules.specials_after_score, rules.special_tome_max_per_score);
     new_hat_color_pallete();
     trace("run_start")
-        .integer("difficulty", selected_difficulty)
+        .integer("difficulty", rules.selected_difficulty)
         .num("multiplier", score_multiplier)
-        .num("highscore", highscore)
-        .num("specials_after_score", specials_after_score)
-        .num("heart_max", special_heart_max_per_score)
-        .num("tome_max", special_tome_max_per_score)
-        .num("tome_bonus", special_tome_bonus_score)
-        .num("heart_rng", special_heart_rng)
-        .num("tome_rng", special_tome_rng)
-        .num("orbit_limit_tau_mult", GS_orbit_limit_tau_mult);
+        .num("highscore", rules.highscore)
+        .num("specials_after_score", rules.specials_after_score)
+        .num("heart_max", rules.special_heart_max_per_score)
+        .num("tome_max", rules.special_tome_max_per_score)
+        .num("tome_bonus", rules.special_tome_bonus_score)
+        .num("heart_rng", stats.special_heart_rng)
+        .num("tome_rng", stats.special_tome_rng)
+        .num("orbit_limit_tau_mult", rules.GS_orbit_limit_tau_mult);
 }
 
 double GameState::calc_rotation_speed() const {
-    const DifficultyPreset& p = preset_of(selected_difficulty);
-    return p.spin_base + (p.spin_gain - 4.35 / std::exp(p.spin_rate * static_cast<double>(level)));
+    const DifficultyPreset& p = preset_of(rules.selected_difficulty);
+    return p.spin_base +
+           (p.spin_gain - 4.35 / std::exp(p.spin_rate * static_cast<double>(stats.level)));
 }
 
 DriftValues GameState::calc_outer_orbit_values(double c) const {
-    const DifficultyPreset& p = preset_of(selected_difficulty);
+    const DifficultyPreset& p = preset_of(rules.selected_difficulty);
     Rng& rng = gameplay_rng();
     DriftValues v{};
     v.phase = rng.randf_range(0, 360);
@@ -127,30 +116,30 @@ DriftValues GameState::calc_outer_orbit_values(double c) const {
 }
 
 void GameState::new_hat_color_pallete() {
-    rng_palette = gameplay_rng().pick(static_cast<uint32_t>(Hats::HAT_PALETTES.size()));
-    color_in_palette = 0;
-    trace("pallete_changed").integer("palette", rng_palette);
+    stats.rng_palette = gameplay_rng().pick(static_cast<uint32_t>(Hats::HAT_PALETTES.size()));
+    stats.color_in_palette = 0;
+    trace("pallete_changed").integer("palette", stats.rng_palette);
     pallete_changed.emit();
 }
 
 void GameState::increment_hat_color() {
-    ++color_in_palette;
-    if (color_in_palette >= static_cast<int64_t>(Hats::HAT_PALETTES[0].size()))
-        color_in_palette = 0;
+    ++stats.color_in_palette;
+    if (stats.color_in_palette >= static_cast<int64_t>(Hats::HAT_PALETTES[0].size()))
+        stats.color_in_palette = 0;
 }
 
 void GameState::add_score(double hat_points_worth, bool _spec_tome) {
-    const double old_score = score;
+    const double old_score = stats.score;
     if (_spec_tome) {
-        score += special_tome_bonus_score;
+        stats.score += rules.special_tome_bonus_score;
         raise_score_changed(old_score, true);
         check_new_highscore();
         return;
     }
-    score += hat_points_worth * bonus * score_multiplier;
+    stats.score += hat_points_worth * stats.bonus * score_multiplier;
     raise_score_changed(old_score, false);
-    if (bonus < bonus_cap) {
-        bonus += 1;
+    if (stats.bonus < bonus_cap) {
+        stats.bonus += 1;
         raise_bonus_changed();
     }
     check_new_highscore();
@@ -159,7 +148,7 @@ void GameState::add_score(double hat_points_worth, bool _spec_tome) {
 
 int64_t GameState::combo_tier() const {
     const auto top = static_cast<double>(Hats::SPELL_FX_COLORS.size() - 1);
-    const double tier = std::floor(bonus / bonus_cap * (top + 1));
+    const double tier = std::floor(stats.bonus / bonus_cap * (top + 1));
     // A bad cap (zero, NaN) must still name a table row.
     if (!(tier > 0)) return 0;
     return static_cast<int64_t>(std::min(tier, top));
@@ -170,83 +159,110 @@ Color GameState::get_fx_colors() const {
 }
 
 void GameState::bonus_reset(bool _from_life_lost) {
-    if (bonus > 1) play_fx("combo_lost");
-    bonus = _from_life_lost ? 0 : 1;
+    if (stats.bonus > 1) fx_requested.emit("combo_lost");
+    stats.bonus = _from_life_lost ? 0 : 1;
     raise_bonus_changed();
-    trace("bonus_reset").boolean("from_life_lost", _from_life_lost).num("bonus", bonus);
+    trace("bonus_reset").boolean("from_life_lost", _from_life_lost).num("bonus", stats.bonus);
 }
 
 int64_t GameState::calc_special_hat() {
     int64_t result = -1;
-    if (score >= special_heart_rng) {
-        draw_next_threshold(special_heart_rng, special_hearts_spawned, special_heart_max_per_score);
+    if (stats.score >= stats.special_heart_rng) {
+        draw_next_threshold(stats.special_heart_rng, stats.special_hearts_spawned,
+                            rules.special_heart_max_per_score);
         result = 0;
-    } else if (score >= special_tome_rng) {
-        draw_next_threshold(special_tome_rng, special_tomes_spawned, special_tome_max_per_score);
+    } else if (stats.score >= stats.special_tome_rng) {
+        draw_next_threshold(stats.special_tome_rng, stats.special_tomes_spawned,
+                            rules.special_tome_max_per_score);
         result = 1;
     }
     trace("special_decision")
-        .num("score", score)
+        .num("score", stats.score)
         .integer("result", result)
-        .num("heart_rng", special_heart_rng)
-        .num("tome_rng", special_tome_rng);
+        .num("heart_rng", stats.special_heart_rng)
+        .num("tome_rng", stats.special_tome_rng);
     return result;
 }
 
 void GameState::special_hat_effect(int64_t s_type) {
-    if (s_type == 0 && extra_lives < max_extra_lives) {
-        ++extra_lives;
-        trace("extra_life_gained").integer("lives", extra_lives);
-        extra_life_gained.emit(extra_lives);
+    if (s_type == 0 && stats.extra_lives < max_extra_lives) {
+        ++stats.extra_lives;
+        trace("extra_life_gained").integer("lives", stats.extra_lives);
+        extra_life_gained.emit(stats.extra_lives);
     } else if (s_type == 1) {
         add_score(0, true);
     }
 }
 
 bool GameState::lose_life() {
-    --extra_lives;
-    const bool lost = extra_lives < 0;
+    --stats.extra_lives;
+    const bool lost = stats.extra_lives < 0;
     if (lost) {
-        extra_lives = 0;
-        play_fx("lost_pop");
+        stats.extra_lives = 0;
+        fx_requested.emit("lost_pop");
     } else {
-        trace("extra_life_lost").integer("lives", extra_lives);
-        extra_life_lost.emit(extra_lives);
+        trace("extra_life_lost").integer("lives", stats.extra_lives);
+        extra_life_lost.emit(stats.extra_lives);
     }
-    trace("lose_life").boolean("result", lost).integer("lives", extra_lives);
+    trace("lose_life").boolean("result", lost).integer("lives", stats.extra_lives);
     return lost;
 }
 
 void GameState::raise_score_changed(double old_score, bool tome) {
-    trace("score_changed").num("old", old_score).num("new", score).boolean("tome", tome);
-    score_changed.emit(old_score, score, tome);
+    trace("score_changed").num("old", old_score).num("new", stats.score).boolean("tome", tome);
+    score_changed.emit(old_score, stats.score, tome);
 }
 
 void GameState::raise_bonus_changed() {
     const Color color = get_fx_colors();
-    trace("bonus_changed").num("bonus", bonus).color("color", color);
-    bonus_changed.emit(bonus, color);
+    trace("bonus_changed").num("bonus", stats.bonus).color("color", color);
+    bonus_changed.emit(stats.bonus, color);
 }
 
 void GameState::check_new_highscore() {
-    if (score <= highscore || is_new_highscore) return;
-    is_new_highscore = true;
+    if (stats.score <= rules.highscore || stats.is_new_highscore) return;
+    stats.is_new_highscore = true;
     trace("new_highscore");
     new_highscore.emit();
 }
 
 void GameState::count_capture() {
-    ++num_hats;
-    lifetime_num_hats_hit += 1;
-    if (num_hats > 0 && is_multiple(num_hats, hats_per_level)) level_up();
+    ++stats.num_hats;
+    progress.lifetime_num_hats_hit += 1;
+    if (stats.num_hats > 0 && is_multiple(stats.num_hats, stats.hats_per_level)) level_up();
 }
 
 void GameState::level_up() {
-    num_hats = 0;
-    ++level;
+    stats.num_hats = 0;
+    ++stats.level;
     new_hat_color_pallete();
-    if (is_multiple(level, increase_hpl_mod)) ++hats_per_level;
-    trace("level_up").integer("level", level).integer("hats_per_level", hats_per_level);
+    if (is_multiple(stats.level, increase_hpl_mod)) ++stats.hats_per_level;
+    trace("level_up").integer("level", stats.level).integer("hats_per_level", stats.hats_per_level);
+}
+
+void GameState::check_data() {
+    if (stats.score > rules.highscore) {
+        rules.highscore = stats.score;
+        progress.*preset_of(rules.selected_difficulty).highscore_source = stats.score;
+    }
+    progress_recorded.emit();
+}
+
+void GameState::end_game() {
+    run_left.emit();
+    if (is_retry && BG_LOAD) return BG_LOAD->retry_load(MAIN_SCENE);
+    HAT.reset();
+    if (make_main_scene && tree()) tree()->change_scene(make_main_scene());
+}
+
+void GameState::continue_game_with_extra_life(bool is_from_reward_ad) {
+    if (is_from_reward_ad) {
+        ++stats.times_seen_rewarded_ad;
+    } else {
+        ++stats.bonus_hearts_used;
+        special_hat_effect(0);
+    }
+    run_continued.emit();
 }
 
 } // namespace vw::game

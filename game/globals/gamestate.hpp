@@ -2,10 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "game/globals/progress.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw {
 class PackedScene;
@@ -20,65 +23,75 @@ struct DriftValues {
     double speed;  // radians per second, negative for the other way round
 };
 
-// The state of the current run and the rules that change it. One instance lives for the whole
-// process, so its fields carry over between runs; only reset_stats puts the run fields back.
+// The rules a run plays by, fixed by its difficulty preset (set_difficulty) before it starts.
+struct PresetRules {
+    int64_t selected_difficulty = 1;
+    double highscore = 0; // the best score of the difficulty, to beat
+    double GS_orbit_limit_tau_mult = 1.25;
+    // Special-hat schedule, scaled by the multiplier of the run before.
+    double specials_after_score = 150;
+    double special_heart_max_per_score = 300;
+    double special_tome_max_per_score = 500;
+    double special_tome_bonus_score = 150;
+};
+
+// What one run has done so far. reset_stats starts each run from a fresh value.
+struct RunStats {
+    // Continues of the end screen.
+    int64_t bonus_hearts_used = 0;
+    int64_t times_seen_rewarded_ad = 0;
+
+    // Score and combo.
+    double score = 0;
+    double bonus = 0;
+    bool is_new_highscore = false; // the event carries the name new_highscore
+
+    // Hearts and levels.
+    int64_t extra_lives = 0;
+    int64_t level = 0;
+    int64_t num_hats = 0;
+    int64_t hats_per_level = 3;
+
+    // Special-hat thresholds and how many of each came.
+    double special_heart_rng = 0;
+    int64_t special_hearts_spawned = 0;
+    double special_tome_rng = 0;
+    int64_t special_tomes_spawned = 0;
+
+    // Palette.
+    int64_t rng_palette = 0;
+    int64_t color_in_palette = 0;
+};
+
+// The run state and the rules that change it. It knows no other service: what the rules need
+// of sound and saving they raise as events, which app/ wires. One instance lives for the whole
+// process; reset_stats puts the run back, the preset and the progress stay.
 class GameState : public Node {
+    ServiceSlot<GameState> slot_{GAMESTATE, this};
+
   public:
     GameState() : Node("GAMESTATE") {}
 
     static constexpr const char* HAT_GROUP = "HATS";
     static constexpr const char* MAIN_GROUP = "MAIN_SCENE";
     static constexpr const char* MAIN_SCENE = "Env/main";
-    static constexpr const char* POPUP_ERROR_SCENE = "Globals/pop_gs_error";
-    static constexpr const char* POPUP_NOTIF_SCENE = "Globals/pop_gs_notif";
     static constexpr const char* HAT_SCENE = "Env/hat";
+
+    PresetRules rules;
+    RunStats stats;
+    Progress progress;
 
     // Setting up and continuing a run.
     std::shared_ptr<PackedScene> HAT;
     bool is_retry = false;
-    int64_t selected_difficulty = 1;
-    double GS_orbit_limit_tau_mult = 1.25;
-    int64_t bonus_hearts_used = 0;
-    int64_t bonus_hearts_limit = 3;
-    int64_t times_seen_rewarded_ad = 0;
-    int64_t times_seen_rewarded_ad_limit = 2;
-
-    // Score and combo.
-    double score = 0;
     double score_multiplier = 10; // written by every hat when it is initialised, never reset
-    double bonus = 0;
+
+    // Fixed limits; plain fields so a tuning test can bend them.
+    int64_t bonus_hearts_limit = 3;
+    int64_t times_seen_rewarded_ad_limit = 2;
     double bonus_cap = 40;
-    double highscore = 0;
-    bool is_new_highscore = false; // the event below carries the name new_highscore
-
-    // Hearts and levels.
-    int64_t extra_lives = 0;
     int64_t max_extra_lives = 3;
-    int64_t level = 0;
-    int64_t num_hats = 0;
-    int64_t hats_per_level = 3;
     int64_t increase_hpl_mod = 10;
-
-    // Progress, kept by the progress file and never reset by a run.
-    double easier_diff_highscore = 0;
-    double normal_diff_highscore = 0;
-    double harder_diff_highscore = 0;
-    double lifetime_num_hats_hit = 0;
-    bool progress_flag = false;
-
-    // Special-hat schedule; set_difficulty replaces these before a run uses them.
-    double specials_after_score = 150;
-    double special_heart_max_per_score = 300;
-    double special_heart_rng = 0;
-    int64_t special_hearts_spawned = 0;
-    double special_tome_max_per_score = 500;
-    double special_tome_rng = 0;
-    int64_t special_tomes_spawned = 0;
-    double special_tome_bonus_score = 150;
-
-    // Palette.
-    int64_t rng_palette = 0;
-    int64_t color_in_palette = 0;
 
     // Events. score_changed's third argument is true only for the tome bonus.
     Signal<double, double, bool> score_changed;
@@ -87,6 +100,11 @@ class GameState : public Node {
     Signal<int64_t> extra_life_gained;
     Signal<int64_t> extra_life_lost;
     Signal<> pallete_changed;
+    // What the rules ask of the services: a sound effect by name; the progress to be saved; the
+    // music to stop as a run is left.
+    Signal<std::string_view> fx_requested;
+    Signal<> progress_recorded;
+    Signal<> run_left;
 
     // Presets and motion.
     void set_difficulty(int64_t difficulty);

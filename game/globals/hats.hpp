@@ -6,6 +6,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -58,6 +59,8 @@ struct FxColors {
 
 // The fixed catalogue of hats and wands and the colour tables. Nothing writes to it.
 class Hats : public Node {
+    ServiceSlot<Hats> slot_{HATS, this};
+
   public:
     Hats() : Node("HATS") {}
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/node.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -31,6 +32,8 @@ class AdService : public Node {
 // MONETIZE_ADS: keeps a rewarded video loaded, shows it on request and continues the run when
 // the reward is reported. Without a service (the desktop) every operation does nothing.
 class MonetizeAds : public Node, public AdReports {
+    ServiceSlot<MonetizeAds> slot_{MONETIZE_ADS, this};
+
   public:
     // Seconds before a failed load is tried again; it is retried for as long as it fails.
     static constexpr double RELOAD_RETRY = 15.0;

@@ -6,6 +6,7 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/box.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/gamestate.hpp"
 
 namespace vw::game {
 
@@ -78,17 +79,19 @@ int NotifPopup::line_count() const {
     return nmbr_of_lines;
 }
 
-void s_error(Node& host, const std::string& errtxt) {
+void s_error(const std::string& errtxt) {
+    if (!GAMESTATE) return;
     auto popup = std::make_unique<ErrorPopup>();
     popup->errtxt = errtxt;
-    host.add_child(std::move(popup));
+    GAMESTATE->add_child(std::move(popup));
 }
 
-void s_notif(Node& host, const std::string& notiftxt, int lines) {
+void s_notif(const std::string& notiftxt, int lines) {
+    if (!GAMESTATE) return;
     auto popup = std::make_unique<NotifPopup>();
     popup->errtxt = notiftxt;
     popup->nmbr_of_lines = lines;
-    host.add_child(std::move(popup));
+    GAMESTATE->add_child(std::move(popup));
 }
 
 } // namespace vw::game

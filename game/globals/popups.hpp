@@ -60,8 +60,9 @@ class NotifPopup : public MessagePopup {
     int line_count() const override;
 };
 
-// Raise a popup under `host` (the run-state service, which outlives every scene).
-void s_error(Node& host, const std::string& errtxt);
-void s_notif(Node& host, const std::string& notiftxt, int lines = 1);
+// The one way a failure or a notice reaches the player: a popup under GAMESTATE, which outlives
+// every scene. Without GAMESTATE (a service tested alone) nothing is shown.
+void s_error(const std::string& errtxt);
+void s_notif(const std::string& notiftxt, int lines = 1);
 
 } // namespace vw::game

@@ -9,7 +9,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/typed_values.hpp"
-#include "game/globals/gamestate.hpp"
+#include "game/globals/audio.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 
@@ -183,16 +183,11 @@ io::SaveCipher make_file_cipher(std::string_view device_id) {
     return io::SaveCipher(password);
 }
 
-Settings::Settings(const std::string& data_dir, io::SaveCipher cipher)
+Settings::Settings(const std::string& data_dir, io::SaveCipher cipher, Progress& progress)
     : Node("SETTINGS"), SETTINGS_SAVE_PATH(io::join_path(data_dir, SETTINGS_FILE)),
       DATA_SAVE_PATH(io::join_path(data_dir, DATA_FILE)),
-      P_DATA_SAVE_PATH(io::join_path(data_dir, P_DATA_FILE)), cipher_(std::move(cipher)) {
-    on_error = [](const std::string& text) {
-        if (GAMESTATE) s_error(*GAMESTATE, text);
-    };
-    get_progress = [this] { return progress; };
-    set_progress = [this](const Progress& p) { progress = p; };
-}
+      P_DATA_SAVE_PATH(io::join_path(data_dir, P_DATA_FILE)), progress(progress),
+      cipher_(std::move(cipher)) {}
 
 void Settings::start_up() {
     load_settings();
@@ -205,10 +200,6 @@ int Settings::write_save(const std::string& path, std::string_view plain) {
     int err = cipher_.write_file(path, plain);
     if (err == 0) trace("file_written").str("file", file_name(path));
     return err;
-}
-
-void Settings::report(const std::string& text) {
-    if (on_error) on_error(text);
 }
 
 void Settings::delete_save_file(const std::string& path) {
@@ -228,14 +219,14 @@ bool Settings::load_settings() {
     }
     std::string text;
     if (int err = cipher_.read_file(SETTINGS_SAVE_PATH, text)) {
-        report(with_error_number(SETTINGS_OPEN_FAILED, err));
+        s_error(with_error_number(SETTINGS_OPEN_FAILED, err));
         delete_save_file(SETTINGS_SAVE_PATH);
         save_settings();
         return false;
     }
     SettingsParse result = parse_settings(text, *this);
     if (result == SettingsParse::Ok) return true;
-    report(SETTINGS_INVALID + std::to_string(static_cast<int>(result)));
+    s_error(SETTINGS_INVALID + std::to_string(static_cast<int>(result)));
     delete_save_file(SETTINGS_SAVE_PATH);
     return false;
 }
@@ -245,14 +236,14 @@ void Settings::apply_loaded_settings() {
 }
 
 void Settings::set_audio_settings() {
-    if (!set_bus_volume_db) return;
-    set_bus_volume_db("Music", volume_db(s_music_volume));
-    set_bus_volume_db("Sounds", volume_db(s_sounds_volume));
+    if (!AUDIO) return;
+    AUDIO->set_bus_db("Music", volume_db(s_music_volume));
+    AUDIO->set_bus_db("Sounds", volume_db(s_sounds_volume));
 }
 
 void Settings::save_data() {
-    if (int err = write_save(DATA_SAVE_PATH, progress_bytes(get_progress())))
-        report(with_error_number(DATA_WRITE_FAILED, err));
+    if (int err = write_save(DATA_SAVE_PATH, progress_bytes(progress)))
+        s_error(with_error_number(DATA_WRITE_FAILED, err));
 }
 
 void Settings::load_data() {
@@ -262,14 +253,12 @@ void Settings::load_data() {
     }
     std::string bytes;
     if (int err = cipher_.read_file(DATA_SAVE_PATH, bytes)) {
-        report(with_error_number(DATA_READ_FAILED, err));
+        s_error(with_error_number(DATA_READ_FAILED, err));
         delete_save_file(DATA_SAVE_PATH);
         save_data();
         return;
     }
-    Progress p = get_progress();
-    read_progress(bytes, p);
-    set_progress(p);
+    read_progress(bytes, progress);
 }
 
 bool Settings::save_equipment_data() {
@@ -284,13 +273,13 @@ void Settings::load_equipment_data() {
     }
     std::string text;
     if (int err = cipher_.read_file(P_DATA_SAVE_PATH, text)) {
-        report(with_error_number(EQUIPMENT_OPEN_FAILED, err));
+        s_error(with_error_number(EQUIPMENT_OPEN_FAILED, err));
         delete_save_file(P_DATA_SAVE_PATH);
         save_equipment_data();
         return;
     }
     if (parse_equipment(text, *this) != EquipmentParse::Ok) {
-        report(EQUIPMENT_INVALID);
+        s_error(EQUIPMENT_INVALID);
         delete_save_file(P_DATA_SAVE_PATH);
     }
     trace_equipment();

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +7,8 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/io/save_cipher.hpp"
+#include "game/globals/progress.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -29,15 +30,6 @@ struct Preferences {
 struct Equipment {
     std::vector<int64_t> hats_equipped{11, 3, 5};
     std::vector<int64_t> wands_equipped{0};
-};
-
-// The progress values; they live in the run state, the progress file mirrors them.
-struct Progress {
-    double easier_diff_highscore = 0.0;
-    double normal_diff_highscore = 0.0;
-    double harder_diff_highscore = 0.0;
-    double lifetime_num_hats_hit = 0.0;
-    bool progress_flag = false;
 };
 
 // File contents, kept apart from the service so that every reader can be fed any bytes.
@@ -62,8 +54,11 @@ double volume_db(double linear);
 io::SaveCipher make_file_cipher(std::string_view device_id);
 
 // The persistence service: shared constants, preferences, and the three save files. Memory is
-// the truth: files are read only by start_up, and every save rewrites its whole file.
+// the truth: files are read only by start_up, and every save rewrites its whole file. The
+// progress it loads and saves is the run state's, lent when the service is made.
 class Settings : public Node, public Preferences, public Equipment {
+    ServiceSlot<Settings> slot_{SETTINGS, this};
+
   public:
     static constexpr const char* GAME_VERSION_INFO = "1.0.21";
     static constexpr Vec2 MAIN_RES{1280.0, 720.0};
@@ -71,28 +66,22 @@ class Settings : public Node, public Preferences, public Equipment {
     static constexpr const char* DATA_FILE = "data.save";
     static constexpr const char* P_DATA_FILE = "p_data.save";
 
-    Settings(const std::string& data_dir, io::SaveCipher cipher);
+    Settings(const std::string& data_dir, io::SaveCipher cipher, Progress& progress);
 
     const std::string SETTINGS_SAVE_PATH;
     const std::string DATA_SAVE_PATH;
     const std::string P_DATA_SAVE_PATH;
+    // The run state's progress values, which the progress file stores.
+    Progress& progress;
 
-    // Where the service reaches the rest of the game; the app wires these before start_up.
-    // Error popups; by default raised under GAMESTATE, which must exist before start_up.
-    std::function<void(const std::string& text)> on_error;
-    // Mix-bus volumes ("Music", "Sounds") in dB.
-    std::function<void(const std::string& bus, double db)> set_bus_volume_db;
-    // The progress values of the run state; by default they stay in `progress` here.
-    std::function<Progress()> get_progress;
-    std::function<void(const Progress&)> set_progress;
-    Progress progress;
-
-    // Loads preferences, applies them, then progress, then equipment.
+    // Loads preferences, applies them, then progress, then equipment. Errors raise popups
+    // under GAMESTATE, which exists before.
     void start_up();
 
     void save_settings();
     bool load_settings();
     void apply_loaded_settings();
+    // The volume preferences to the buses of AUDIO, when it is there.
     void set_audio_settings();
     void delete_save_file(const std::string& path);
 
@@ -103,7 +92,6 @@ class Settings : public Node, public Preferences, public Equipment {
 
   private:
     int write_save(const std::string& path, std::string_view plain);
-    void report(const std::string& text);
     void trace_equipment() const;
 
     io::SaveCipher cipher_;

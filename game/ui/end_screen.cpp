@@ -111,23 +111,25 @@ void EndScreen::ready() {
 
 void EndScreen::fill_texts() {
     const GameState& gs = *GAMESTATE;
-    set_formatted(*curr_score, "Score: %.0f", gs.score);
-    set_formatted(*best_score, "Best: %.0f", gs.highscore);
-    set_formatted(*level_reached, "Level reached: %lld", static_cast<long long>(gs.level));
-    curr_difficulty_lbl->set_text(difficulty_text(gs.selected_difficulty));
+    set_formatted(*curr_score, "Score: %.0f", gs.stats.score);
+    set_formatted(*best_score, "Best: %.0f", gs.rules.highscore);
+    set_formatted(*level_reached, "Level reached: %lld", static_cast<long long>(gs.stats.level));
+    curr_difficulty_lbl->set_text(difficulty_text(gs.rules.selected_difficulty));
     set_formatted(caption_of(*watch_ad_btn), "Watch an ad - %d/%d",
-                  static_cast<int>(gs.times_seen_rewarded_ad),
+                  static_cast<int>(gs.stats.times_seen_rewarded_ad),
                   static_cast<int>(gs.times_seen_rewarded_ad_limit));
     set_formatted(caption_of(*bonus_heart_btn), "Bonus heart - %d/%d",
-                  static_cast<int>(gs.bonus_hearts_used), static_cast<int>(gs.bonus_hearts_limit));
+                  static_cast<int>(gs.stats.bonus_hearts_used),
+                  static_cast<int>(gs.bonus_hearts_limit));
 }
 
 void EndScreen::show() {
     fill_texts();
     set_visible(true);
     const GameState& gs = *GAMESTATE;
-    spend_if_at_limit(*bonus_heart_btn, gs.bonus_hearts_used, gs.bonus_hearts_limit);
-    spend_if_at_limit(*watch_ad_btn, gs.times_seen_rewarded_ad, gs.times_seen_rewarded_ad_limit);
+    spend_if_at_limit(*bonus_heart_btn, gs.stats.bonus_hearts_used, gs.bonus_hearts_limit);
+    spend_if_at_limit(*watch_ad_btn, gs.stats.times_seen_rewarded_ad,
+                      gs.times_seen_rewarded_ad_limit);
     trace("screen").str("name", "end_screen").str("state", "shown");
     trace_shown();
 }

@@ -158,7 +158,7 @@ void Hud::extra_life_changed(int64_t curr_amt) {
 }
 
 void Hud::change_bg_colors() {
-    const Palette& palette = Hats::HAT_PALETTES[static_cast<size_t>(GAMESTATE->rng_palette)];
+    const Palette& palette = Hats::HAT_PALETTES[static_cast<size_t>(GAMESTATE->stats.rng_palette)];
     Color to = sky_tint(palette[gameplay_rng().pick(static_cast<uint32_t>(palette.size()))]);
     bg_tween_->remove_all();
     bg_tween_->interpolate_color("tint", bg_dimension->modulate(), to, interp_speed, Trans::Linear,
