@@ -38,7 +38,8 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--trace", o.trace,
                    "JSON Lines trace of everything that happens ('-' = stdout)");
     cli.add_option("--data-dir", o.data_dir, "The user data directory");
-    cli.add_option("--version-url", o.version_url, "The version-info page");
+    o.version_url = VW_VERSION_URL;
+    cli.add_option("--version-url", o.version_url, "The version-info page")->capture_default_str();
     cli.add_flag("--fake-ads", o.fake_ads, "A stand-in advertising service that rewards at once");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame --at-frame");
     auto* at = cli.add_option("--at-frame", o.at_frame, "The frame of --screenshot")

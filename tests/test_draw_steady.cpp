@@ -7,8 +7,8 @@
 #include "engine/draw/particles.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/physics/area2d.hpp"
-#include "engine/platform/backend.hpp"
 #include "tests/support/alloc_counter.hpp"
+#include "tests/support/picture_window.hpp"
 #include "tests/support/play_scene.hpp"
 
 using namespace vw;
@@ -45,22 +45,11 @@ TEST(PlayScene, DemoScreenshot) {
     const char* out = std::getenv("VW_DEMO_PNG");
     if (!out) GTEST_SKIP() << "set VW_DEMO_PNG to write a picture";
     std::string error;
-    WindowOptions w;
-    w.vsync = false;
-    auto backend = make_sdl_backend(w, error);
+    auto backend = test::picture_window(error);
     ASSERT_TRUE(backend) << error;
     SceneTree tree;
     tree.set_current_scene(test::make_play_scene());
-    RenderQueue queue;
-    std::vector<InputEvent> events;
-    for (int i = 0; i < 90; ++i) {
-        tree.frame(1.0 / 60);
-        render_tree(tree, queue);
-        if (i == 89) {
-            ASSERT_TRUE(backend->save_screenshot(out, error));
-        }
-        backend->poll(events);
-        backend->present(queue);
-    }
-    EXPECT_TRUE(backend->screenshot_result(error)) << error;
+    EXPECT_TRUE(test::save_frame(
+        *backend, tree, 90, [&] { tree.frame(1.0 / 60); }, out, error))
+        << error;
 }

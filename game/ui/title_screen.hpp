@@ -1,24 +1,79 @@
 #pragma once
+// UI/canvas_title_screen: what the player sees between runs.
+//
+// For the main scene (a stable interface):
+//   - TitleScreen(version_url): built with the address of the version-info page; when it enters
+//     the tree it starts the drift, the hat frames and its one update check.
+//   - play_easy_btn, play_med_btn, play_hard_btn: subscribe their `pressed` (difficulty 0, 1, 2).
+//     The Harder button is disabled, so only the first two ever raise it.
+//   - disable_play_btns(): when a run starts, before the title is freed.
+//   - on_panel_closed(): a burst of fx_explosion; called once when the title is first shown and
+//     by every panel the title hosts when it closes.
+// The update check writes the trace line `update_notice` when it ends; freeing the title drops
+// a check still under way without waiting for the network.
+#include <cstdint>
 #include <string>
 
+#include "engine/anim/tween.hpp"
+#include "engine/draw/particles.hpp"
+#include "engine/draw/sprite.hpp"
+#include "engine/io/http_request.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 
 namespace vw::game {
 
-// The title between runs: for now its three play buttons over the sky, Harder shown as coming
-// soon and switched off.
 class TitleScreen : public CanvasLayer {
   public:
+    static constexpr int LAYER = 10;
+    static constexpr const char* NAME = "canvas_title_screen";
+    static constexpr const char* HARDER_CAPTION = "Harder - COMING SOON";
+    static constexpr const char* NEW_VERSION_TEXT = "- NEW UPDATE AVAILABLE!";
+    // Key into HAT_PALETTES of the promotional colours.
+    static constexpr size_t promo_palette = 8;
+    // Seconds of one drift cycle.
+    static constexpr double t_len = 7.0;
+
     explicit TitleScreen(std::string version_url);
 
-    void on_panel_closed() {}
+    void on_panel_closed();
     void disable_play_btns();
 
     TextureButton* play_easy_btn;
     TextureButton* play_med_btn;
     TextureButton* play_hard_btn;
+    Sprite* play_hard_glow;
+    Label* version_lbl;
+    Label* new_ver_avail;
+    io::HttpRequest* version_request;
+    TextureButton* info_btn;
+    TextureButton* settings_btn;
+    TextureButton* wizard_real_ward_btn;
+    Particles* fx_explosion;
+    Node2D* promo_stuff;
+    Sprite* title_label;
+    Label* static_promo_text;
+    Sprite* promo_hat_0;
+    Tween* drift_tween;
+    Tween* hat_frames_tween;
+    // Index into the promotional palette of the current drift cycle's colour.
+    uint32_t lbl_rng_palette = 0;
+
+  protected:
+    void ready() override;
 
   private:
+    void build_play_buttons();
+    void build_promo();
+    void build_corner_labels();
+    void build_panel_buttons();
+    void request_latest_version_info();
+    void on_version_request_completed(const io::HttpResponse& response);
+    void on_tween_all_completed();
+    void start_drift_cycle();
+    void start_hat_frames();
+    void do_fx_explosion();
+
     std::string version_url_;
 };
 
