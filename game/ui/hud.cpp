@@ -22,18 +22,17 @@ constexpr Vec2 SCORE_AT{36, 14};
 constexpr Vec2 HEARTS_AT{Camera2D::CANVAS_W - 40 - 32 - 72, 58};
 constexpr double HEART_STEP = 72;
 
-// The colour the sky takes from a palette colour: darkened, never quite black.
-Color sky_tint(const Color& c) {
-    auto ch = [](float v) { return std::max(v * static_cast<float>(1.0 - DARKEN), MIN_CHANNEL); };
-    return {ch(c.r), ch(c.g), ch(c.b), 1.0f};
-}
-
 Label* hud_label(Node& parent, const char* name, const char* text, int size) {
     auto* lbl = parent.make_child<Label>(name, text, size);
     lbl->set_shadow(true);
     return lbl;
 }
 } // namespace
+
+Color sky_tint(const Color& c) {
+    auto ch = [](float v) { return std::max(v * static_cast<float>(1.0 - DARKEN), MIN_CHANNEL); };
+    return {ch(c.r), ch(c.g), ch(c.b), 1.0f};
+}
 
 Hud::Hud() : Node("canvas_HUD") {
     auto* bg = make_child<CanvasLayer>("background", BG_LAYER);

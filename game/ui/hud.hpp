@@ -12,6 +12,9 @@
 
 namespace vw::game {
 
+// The sky's tint from a palette colour: darkened by 0.65, each channel at least 0.09.
+Color sky_tint(const Color& c);
+
 // UI/canvas_HUD: the layer over the play field during a run (score with its count-up, combo
 // bonus in its tier colour, rising notices, "New highscore!", hearts) and the tinted night sky
 // behind it. It follows the run's events and changes no run state.
