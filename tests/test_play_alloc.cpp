@@ -24,7 +24,7 @@ TEST_F(PlayField, SteadyPlayAllocatesNothingWithOrWithoutATrace) {
         frame();
     }
     ASSERT_TRUE(AUDIO->pitches_adopted());
-    tree.root()->make_child<Bot>(1.0, 11, 0, nullptr);
+    tree.root()->make_child<Bot>(1.0, 11, 0, 1, nullptr);
     MainScene* s = start_run();
     frames(WARM_UP_FRAMES);
     const char* seen[] = {"hat_spawned", "hat_freed", "zap", "sound", "wizard"};

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/control.hpp"
 #include "engine/ui/text_block.hpp"
@@ -11,6 +12,7 @@ class Label : public Control {
   public:
     explicit Label(std::string name = "Label", std::string text = {}, int font_size = FONT_BODY);
 
+    // Takes a view so that a caller formatting into its own buffer allocates nothing.
     void set_text(std::string_view text);
     const std::string& text() const { return block_.text(); }
     void set_font_size(int size);

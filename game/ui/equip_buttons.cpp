@@ -10,7 +10,7 @@
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
-#include "game/ui/ui_art.hpp"
+#include "game/ui/panel_art.hpp"
 
 namespace vw::game {
 
@@ -48,17 +48,17 @@ bool holds(const std::vector<int64_t>& list, int64_t key) {
 
 EquipButton::EquipButton(std::string name, const char* in_use_text, const char* not_in_use_text)
     : TextureButton(std::move(name)), in_use_text_(in_use_text), not_in_use_text_(not_in_use_text) {
-    set_texture_normal(ui_art::picture("Art/UI/item_frame.png"));
-    set_texture_pressed(ui_art::picture("Art/UI/item_frame_pressed.png"));
+    set_texture_normal(panel_art::picture("Art/UI/item_frame.png"));
+    set_texture_pressed(panel_art::picture("Art/UI/item_frame_pressed.png"));
     art = make_child<TextureRect>("art", Texture{}, TextureRect::Stretch::KeepCentered);
     art->set_position(ART_SLOT.position);
     art->set_size(ART_SLOT.size);
     is_equipped_lbl = make_child<Label>("is_equipped_lbl", not_in_use_text);
     is_equipped_lbl->set_align(Align::Center);
-    ui_art::fit_width(*is_equipped_lbl, STATE_LINE.size.x);
+    panel_art::fit_width(*is_equipped_lbl, STATE_LINE.size.x);
     is_equipped_lbl->set_position(STATE_LINE.position);
     is_equipped_lbl->set_size(STATE_LINE.size);
-    mark = make_child<TextureRect>("mark", ui_art::picture("Art/UI/cross.png"));
+    mark = make_child<TextureRect>("mark", panel_art::picture("Art/UI/cross.png"));
     mark->set_position(MARK_AT);
 }
 
@@ -71,7 +71,7 @@ Label* EquipButton::make_text_label(const char* name) {
 void EquipButton::is_made_visible(bool is_vis) {
     is_equipped_lbl->set_text(is_vis ? in_use_text_ : not_in_use_text_);
     is_equipped_lbl->set_self_modulate(is_vis ? IN_USE : NOT_IN_USE);
-    mark->set_texture(ui_art::picture(is_vis ? "Art/UI/check.png" : "Art/UI/cross.png"));
+    mark->set_texture(panel_art::picture(is_vis ? "Art/UI/check.png" : "Art/UI/cross.png"));
 }
 
 void EquipButton::equip_on_pressed(std::vector<int64_t>& equipped, int64_t key,
@@ -104,14 +104,14 @@ EquipHatButton::EquipHatButton()
 }
 
 void EquipHatButton::set_up() {
-    art->set_texture(ui_art::picture(hat_art_texture_str));
+    art->set_texture(panel_art::picture(hat_art_texture_str));
     is_made_visible(holds(SETTINGS->hats_equipped, hat_key));
     randomize_color();
 }
 
 void EquipHatButton::show_stats() {
     stats_lbl->set_text(hat_stats(*this));
-    ui_art::fit_width(*stats_lbl, TEXT_W);
+    panel_art::fit_width(*stats_lbl, TEXT_W);
 }
 
 void EquipHatButton::equip_hat_on_pressed() {
@@ -139,7 +139,7 @@ void EquipWandButton::set_up() {
 
 void EquipWandButton::show_stats() {
     name_lbl->set_text(wand_stats(*this));
-    ui_art::fit_width(*name_lbl, TEXT_W);
+    panel_art::fit_width(*name_lbl, TEXT_W);
 }
 
 void EquipWandButton::equip_wand_on_pressed() {

@@ -6,7 +6,7 @@
 #include "game/globals/gamestate.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
-#include "game/ui/ui_art.hpp"
+#include "game/ui/panel_art.hpp"
 
 namespace vw::game {
 
@@ -53,11 +53,11 @@ std::string credits_text() {
 } // namespace
 
 InfoPanel::InfoPanel() : Panel("ui_info_panel", "info_panel") {
-    ui_art::tabs(*controls, help_btn, "help_btn", "Help", credits_btn, "credits_btn", "Credits");
+    panel_art::tabs(*controls, help_btn, "help_btn", "Help", credits_btn, "credits_btn", "Credits");
     info_help = page(*controls, "info_help", Align::Left);
     info_contact = page(*controls, "info_contact", Align::Center);
     info_contact->set_text(credits_text());
-    ui_art::fit_width(*info_contact, PAGE.size.x);
+    panel_art::fit_width(*info_contact, PAGE.size.x);
     info_contact->set_size({PAGE.size.x, info_contact->min_size().y});
     help_btn->pressed.connect([this] { help_btn_pressed(true); });
     on_press(*credits_btn, [this] { credits_btn_pressed(); });
@@ -68,7 +68,7 @@ void InfoPanel::open() {
     help_btn_pressed(false);
     append_help(help_, GAMESTATE->progress.lifetime_num_hats_hit);
     info_help->set_text(help_);
-    ui_art::fit_width(*info_help, PAGE.size.x);
+    panel_art::fit_width(*info_help, PAGE.size.x);
 }
 
 void InfoPanel::help_btn_pressed(bool w_audio) {

@@ -3,7 +3,7 @@
 #include "engine/core/trace.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/services.hpp"
-#include "game/ui/ui_art.hpp"
+#include "game/ui/panel_art.hpp"
 
 namespace vw::game {
 
@@ -14,19 +14,20 @@ void trace_screen(const char* name, const char* state) {
 } // namespace
 
 Panel::Panel(std::string name, const char* screen)
-    : CanvasLayer(std::move(name), ui_art::PANEL_LAYER), screen_(screen) {
+    : CanvasLayer(std::move(name), panel_art::PANEL_LAYER), screen_(screen) {
     backdrop = make_child<TextureRect>("panel_backdrop");
-    ui_art::backdrop(*backdrop);
+    panel_art::backdrop(*backdrop);
     backdrop->set_stop_input(true);
     explosion = make_child<Particles>("explosion");
-    ui_art::explosion(*explosion);
+    panel_art::explosion(*explosion);
     explosion->set_emitting(false);
     tween = make_child<Tween>("tween");
     controls = make_child<Control>("controls");
     controls->set_size(backdrop->size());
     auto* card = controls->make_child<TextureRect>("card");
-    ui_art::card(*card);
-    btn_back = ui_art::picture_button(*controls, "btn_back", "Art/UI/btn_back", ui_art::BACK_AT);
+    panel_art::card(*card);
+    btn_back =
+        panel_art::picture_button(*controls, "btn_back", "Art/UI/btn_back", panel_art::BACK_AT);
     btn_back->set_focusable(true);
     tween->tween_completed.connect([this](const std::string&) { on_tween_completed(); });
     on_press(*btn_back, [this] { btn_back_pressed(); });

@@ -5,7 +5,7 @@
 #include "game/globals/audio.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
-#include "game/ui/ui_art.hpp"
+#include "game/ui/panel_art.hpp"
 
 namespace vw::game {
 
@@ -16,7 +16,7 @@ constexpr const char* SOUND_VOLUME = "Sound FX Volume: %0.2f";
 constexpr double SLIDER_STEP = 0.01;
 // The column of controls, centred on the card.
 constexpr double TOGGLE_W = 520.0;
-constexpr double COLUMN_X = ui_art::CARD.position.x + (ui_art::CARD.size.x - TOGGLE_W) / 2;
+constexpr double COLUMN_X = panel_art::CARD.position.x + (panel_art::CARD.size.x - TOGGLE_W) / 2;
 constexpr double TOGGLE_TOP = 84.0;
 constexpr double TOGGLE_STEP = 100.0;
 constexpr double CAPTION_X = 32.0;
@@ -26,7 +26,7 @@ constexpr double SLIDER_STEP_Y = 112.0;
 SettingsPanel::Toggle toggle(Control& group, const char* name, int row, const char* on_text,
                              const char* off_text) {
     Vec2 at{COLUMN_X, TOGGLE_TOP + row * TOGGLE_STEP};
-    auto* btn = ui_art::picture_button(group, name, "Art/UI/btn_toggle_on", at);
+    auto* btn = panel_art::picture_button(group, name, "Art/UI/btn_toggle_on", at);
     btn->set_texture_pressed({});
     auto* lbl = btn->make_child<Label>(std::string(name) + "_lbl", off_text, FONT_BUTTON);
     lbl->set_shadow(true);
@@ -43,7 +43,7 @@ HSlider* volume_slider(Control& group, const char* name, int row, Label*& lbl,
     lbl->set_position({COLUMN_X, top});
     lbl->set_size({TOGGLE_W, 40});
     auto* s = group.make_child<HSlider>(name);
-    ui_art::slider(*s);
+    panel_art::slider(*s);
     s->set_step(SLIDER_STEP);
     s->set_position({COLUMN_X + (TOGGLE_W - s->size().x) / 2, top + 52});
     return s;
@@ -53,7 +53,7 @@ HSlider* volume_slider(Control& group, const char* name, int row, Label*& lbl,
 void SettingsPanel::Toggle::show(bool on) const {
     lbl->set_text(on ? on_text : off_text);
     btn->set_texture_normal(
-        ui_art::picture(on ? "Art/UI/btn_toggle_on.png" : "Art/UI/btn_toggle_off.png"));
+        panel_art::picture(on ? "Art/UI/btn_toggle_on.png" : "Art/UI/btn_toggle_off.png"));
     btn->set_modulate(on ? Color{} : Color::from_hex(OFF_TINT));
 }
 

@@ -1,94 +1,71 @@
 #include "game/ui/ui_art.hpp"
 
-#include <string>
-
-#include "engine/ui/box.hpp"
-#include "engine/ui/texture_rect.hpp"
+#include "engine/draw/camera2d.hpp"
+#include "engine/ui/button.hpp"
 #include "game/env/env_art.hpp"
+#include "game/ui/hud.hpp"
 
 namespace vw::game::ui_art {
 
 namespace {
-constexpr int SMALLEST_FONT = 14;
-constexpr double TAB_MARGIN = 24.0;
-constexpr double SLIDER_MARGIN = 14.0;
-constexpr double CARD_MARGIN = 40.0;
+constexpr const char* BUTTONS[] = {"btn_home", "btn_retry", "btn_continue_ad",
+                                   "btn_continue_heart"};
+constexpr double NOTICE_SECONDS = 0.5;
+constexpr double MESSAGE_SECONDS = 2.6;
 
-PanelStyle art_style(std::string_view path, double margin) {
-    PanelStyle s;
-    s.art = picture(path);
-    s.art_margin = margin;
-    s.shadow = false;
-    return s;
+std::string button_path(std::string_view name, bool pressed) {
+    return "Art/UI/" + std::string(name) + (pressed ? "_pressed" : "") + ".png";
+}
+
+// A notice that shows, holds and fades out, then hides until it is raised again.
+void add_notice(AnimationPlayer& player, const char* name, Label& lbl, double length,
+                double fade_in) {
+    player.add_animation(name, length)
+        .track<double>(env_art::fade(lbl),
+                       {{0, fade_in > 0 ? 0.0 : 1.0}, {fade_in, 1}, {length * 0.6, 1}, {length, 0}})
+        .call(0, [&lbl] { lbl.show(); })
+        .call(length, [&lbl] { lbl.hide(); });
 }
 } // namespace
 
-Texture picture(std::string_view path) {
-    return env_art::texture(path);
+std::vector<std::string> run_pictures() {
+    std::vector<std::string> files{std::string(BG_SKY), std::string(BG_STARS),
+                                   std::string(HEART_FULL), std::string(HEART_EMPTY),
+                                   std::string(CARD)};
+    for (const char* b : BUTTONS) {
+        files.push_back(button_path(b, false));
+        files.push_back(button_path(b, true));
+    }
+    return files;
 }
 
-TextureButton* picture_button(Node& parent, const char* name, std::string_view art, Vec2 at) {
-    auto* b = parent.make_child<TextureButton>(name);
-    std::string path(art);
-    b->set_texture_normal(picture(path + ".png"));
-    b->set_texture_pressed(picture(path + "_pressed.png"));
-    b->set_position(at);
-    return b;
+void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars) {
+    sky.set_motion_scale({0.08, 0.08});
+    stars.set_motion_scale({0.18, 0.18});
+    // The night the first palette colour fades in from.
+    sky.set_modulate(Color::from_hex("17142a"));
 }
 
-Button* tab(Node& parent, const char* name, const char* caption) {
-    auto* b = parent.make_child<Button>(name, caption);
-    b->style() = art_style("Art/UI/btn_tab.png", TAB_MARGIN);
-    b->set_focus_style(art_style("Art/UI/btn_tab_selected.png", TAB_MARGIN));
-    b->set_size({240, 72});
-    return b;
+void message_label(Label& lbl) {
+    lbl.set_align(Align::Center);
+    lbl.set_color(MESSAGE_BLUE);
+    lbl.set_size({Camera2D::CANVAS_W, 64});
+    lbl.set_position({0, 150});
 }
 
-void slider(HSlider& s) {
-    s.track_style() = art_style("Art/UI/slider_bar.png", SLIDER_MARGIN);
-    s.fill_style() = art_style("Art/UI/slider_fill.png", SLIDER_MARGIN);
-    s.set_grabber(picture("Art/UI/slider_grabber.png"));
-    s.set_size({420, 32});
+void hud_animations(Hud& hud) {
+    add_notice(*hud.message_anim, "show_message", *hud.message_lbl, MESSAGE_SECONDS, 0.25);
+    add_notice(*hud.bonus_anim, "bonus", *hud.bonus_notif, NOTICE_SECONDS, 0);
+    add_notice(*hud.ex_score_anim, "ex_score", *hud.spec_score_notif, NOTICE_SECONDS * 1.6, 0);
+    Node2D* row = hud.extra_lives;
+    hud.hearts_anim->add_animation("heart_gained", 0.4)
+        .track<Vec2>([row](Vec2 s) { row->set_scale(s); },
+                     {{0, {1, 1}}, {0.15, {1.3, 1.3}}, {0.4, {1, 1}}});
 }
 
-void backdrop(TextureRect& r) {
-    r.set_texture(picture("Art/UI/panel_backdrop.png"));
-    r.set_size({1280, 720});
-}
-
-void card(TextureRect& r) {
-    r.set_texture(picture("Art/UI/panel_card_9slice.png"));
-    r.set_stretch(TextureRect::Stretch::NineSlice);
-    r.set_slice_margin(CARD_MARGIN);
-    r.set_position(CARD.position);
-    r.set_size(CARD.size);
-}
-
-void explosion(Particles& p) {
-    env_art::burst(p);
-    p.set_amount(48);
-    p.set_lifetime(1.1);
-    p.set_one_shot(true);
-    p.set_emission_sphere_radius(60);
-    p.set_initial_velocity(520, 0.6);
-    p.set_damping(420);
-    p.set_scale_amount(1.0, 0.5);
-    p.set_color_ramp(Color::from_hex("bfe3ff"), {0.6f, 0.45f, 1.0f, 0.0f});
-    p.set_position(CARD.center());
-}
-
-void tabs(Control& group, Button*& first, const char* first_name, const char* first_caption,
-          Button*& second, const char* second_name, const char* second_caption) {
-    auto* row = group.make_child<HBox>("tabs", 16.0);
-    first = tab(*row, first_name, first_caption);
-    second = tab(*row, second_name, second_caption);
-    row->fit();
-    row->set_position({CARD.center().x - row->size().x / 2, BACK_AT.y});
-}
-
-void fit_width(Label& label, double width) {
-    for (int size = label.font_size(); size > SMALLEST_FONT && label.min_size().x > width; --size)
-        label.set_font_size(size - 1);
+void picture_button(TextureButton& btn, std::string_view name) {
+    btn.set_texture_normal(env_art::texture(button_path(name, false)));
+    btn.set_texture_pressed(env_art::texture(button_path(name, true)));
 }
 
 } // namespace vw::game::ui_art

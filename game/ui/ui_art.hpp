@@ -1,40 +1,46 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/draw/particles.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/label.hpp"
-#include "engine/ui/range.hpp"
-#include "engine/ui/texture_rect.hpp"
+#include "engine/core/math.hpp"
 
-// The authored look of the panels: pictures, sizes, places and particle settings. The panel
-// files say what happens; this says how it looks.
+namespace vw {
+class Label;
+class ParallaxLayer;
+class TextureButton;
+} // namespace vw
+
+namespace vw::game {
+class Hud;
+}
+
+// The authored look of the run's screens (HUD and end screen): pictures, layers, colours and
+// named animations. The screens say what happens; this says how it looks.
 namespace vw::game::ui_art {
 
-// Panels draw above the title and the HUD, below the loader's overlay and the popups.
-constexpr int PANEL_LAYER = 50;
-// The card in the middle of the canvas that holds a panel's controls.
-constexpr Rect2 CARD{{120, 50}, {1040, 620}};
-// Where the back button stands: the card's top-left corner.
-constexpr Vec2 BACK_AT{CARD.position.x + 24, CARD.position.y + 24};
+// Above the play field, under the loader (150) and the popups (200).
+constexpr int HUD_LAYER = 10;
+constexpr int END_SCREEN_LAYER = 20;
 
-Texture picture(std::string_view path);
+constexpr std::string_view BG_SKY = "Art/Bg/bg_dimension.png";
+constexpr std::string_view BG_STARS = "Art/Bg/bg_dimension2.png";
+constexpr std::string_view HEART_FULL = "Art/UI/heart_full.png";
+constexpr std::string_view HEART_EMPTY = "Art/UI/heart_empty.png";
+constexpr std::string_view CARD = "Art/UI/panel_card_9slice.png";
 
-// A picture button with its normal and pressed looks, e.g. ("Art/UI/btn_back", "btn_back").
-TextureButton* picture_button(Node& parent, const char* name, std::string_view art, Vec2 at);
-// A text tab that shows itself selected while it has the focus.
-Button* tab(Node& parent, const char* name, const char* caption);
-// The two tabs of a panel, side by side at the top of the card.
-void tabs(Control& group, Button*& first, const char* first_name, const char* first_caption,
-          Button*& second, const char* second_name, const char* second_caption);
-// A horizontal slider drawn with the slider pictures.
-void slider(HSlider& s);
-// The full-screen dim behind a panel and its card.
-void backdrop(TextureRect& r);
-void card(TextureRect& r);
-// The burst of a panel opening.
-void explosion(Particles& p);
-// Shrinks the label's font until its text is no wider than `width` (never below 14 px).
-void fit_width(Label& label, double width);
+inline const Color TOME_GOLD = Color::from_hex("ffd25d");
+inline const Color MESSAGE_BLUE = Color::from_hex("77b4ff");
+// A continue button at its limit.
+inline const Color SPENT_RED = Color::from_hex("ff3131");
+
+// Every picture the HUD and the end screen show, for the loader to decode ahead of the run.
+std::vector<std::string> run_pictures();
+
+void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars);
+void message_label(Label& lbl);
+void hud_animations(Hud& hud);
+// A picture button from "Art/UI/<name>.png" and its "_pressed" twin, at the picture's size.
+void picture_button(TextureButton& btn, std::string_view name);
 
 } // namespace vw::game::ui_art

@@ -7,13 +7,13 @@
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
-#include "game/ui/ui_art.hpp"
+#include "game/ui/panel_art.hpp"
 
 namespace vw::game {
 
 namespace {
 constexpr Vec2 ITEM_SIZE{560, 440};
-constexpr Vec2 WINDOW_AT{ui_art::CARD.center().x - ITEM_SIZE.x / 2, 200};
+constexpr Vec2 WINDOW_AT{panel_art::CARD.center().x - ITEM_SIZE.x / 2, 200};
 constexpr double ARROW = 88.0;
 constexpr double ARROW_GAP = 22.0;
 constexpr double ARROW_Y = WINDOW_AT.y + (ITEM_SIZE.y - ARROW) / 2;
@@ -23,8 +23,8 @@ Label* title(Control& group, const char* name, const char* text) {
     auto* lbl = group.make_child<Label>(name, text, FONT_BUTTON);
     lbl->set_shadow(true);
     lbl->set_align(Align::Center);
-    lbl->set_position({ui_art::CARD.position.x, TITLE_Y});
-    lbl->set_size({ui_art::CARD.size.x, 40});
+    lbl->set_position({panel_art::CARD.position.x, TITLE_Y});
+    lbl->set_size({panel_art::CARD.size.x, 40});
     return lbl;
 }
 
@@ -36,10 +36,10 @@ Control* page(Control& group, const char* name, VisControl*& vis, TextureButton*
     vis =
         c->make_child<VisControl>("vis_control", ITEM_SIZE, WardrobePanel::ITEM_STEP - ITEM_SIZE.x);
     vis->set_position(WINDOW_AT);
-    previous = ui_art::picture_button(*c, previous_name, "Art/UI/btn_arrow_left",
-                                      {WINDOW_AT.x - ARROW_GAP - ARROW, ARROW_Y});
-    next = ui_art::picture_button(*c, next_name, "Art/UI/btn_arrow_right",
-                                  {WINDOW_AT.x + ITEM_SIZE.x + ARROW_GAP, ARROW_Y});
+    previous = panel_art::picture_button(*c, previous_name, "Art/UI/btn_arrow_left",
+                                         {WINDOW_AT.x - ARROW_GAP - ARROW, ARROW_Y});
+    next = panel_art::picture_button(*c, next_name, "Art/UI/btn_arrow_right",
+                                     {WINDOW_AT.x + ITEM_SIZE.x + ARROW_GAP, ARROW_Y});
     return c;
 }
 
@@ -62,17 +62,17 @@ void fill_row(VisControl& vis, size_t n, const char* prefix, Fields set_fields) 
 } // namespace
 
 WardrobePanel::WardrobePanel() : Panel("ui_real_wardrobe_panel", "wardrobe") {
-    ui_art::tabs(*controls, show_hats_btn, "show_hats_btn", "Hats", show_wands_btn,
-                 "show_wands_btn", "Wands");
+    panel_art::tabs(*controls, show_hats_btn, "show_hats_btn", "Hats", show_wands_btn,
+                    "show_wands_btn", "Wands");
     lbl_hats_title = title(*controls, "lbl_hats_title", "Hats that may appear in play");
     lbl_wands_title = title(*controls, "lbl_wands_title", "Wands the wizard may use");
     hats_container = page(*controls, "hats_container", hats_vis, previous_hat_btn,
                           "previous_hat_btn", next_hat_btn, "next_hat_btn");
     wands_container = page(*controls, "wands_container", wands_vis, previous_wand_btn,
                            "previous_wand_btn", next_wand_btn, "next_wand_btn");
-    random_colors_btn = ui_art::picture_button(
+    random_colors_btn = panel_art::picture_button(
         *hats_container, "random_colors_btn", "Art/UI/btn_random_colors",
-        {ui_art::CARD.position.x + ui_art::CARD.size.x - 24 - 104, ui_art::BACK_AT.y});
+        {panel_art::CARD.position.x + panel_art::CARD.size.x - 24 - 104, panel_art::BACK_AT.y});
     show_hats_btn->pressed.connect([this] { show_hats_btn_pressed(true); });
     on_press(*show_wands_btn, [this] { show_wands_btn_pressed(); });
     on_press(*random_colors_btn, [this] { on_random_colors_pressed(); });
@@ -109,7 +109,7 @@ void WardrobePanel::populate_wands_to_equip() {
                               [](EquipWandButton& item, int64_t key) {
                                   const WandType& t = Hats::WAND_TYPES[key];
                                   item.wand_key = key;
-                                  item.wand_art_texture_str = ui_art::picture(t.texture);
+                                  item.wand_art_texture_str = panel_art::picture(t.texture);
                                   item.name_str = t.name;
                                   item.stats_multiplier = t.multiplier;
                               });
