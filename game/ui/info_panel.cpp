@@ -29,12 +29,21 @@ constexpr const char* HELP_HEAD =
     "Lifetime total of [color=#77b4ff]hats[/color] collected: [color=#ff5d5d]";
 constexpr const char* HELP_TAIL = "[/color]";
 
+constexpr int PAGE_FONT = 24;
+
 RichText* page(Node& parent, const char* name, Align align) {
     auto* text = parent.make_child<RichText>(name);
     text->set_align(align);
     text->set_shadow(true);
-    text->set_position(PAGE.position);
+    text->set_font_size(PAGE_FONT);
     return text;
+}
+
+// At the largest size up to PAGE_FONT that fits the card's width, in the middle of the page.
+void place(RichText& text) {
+    panel_art::fit_width(text, PAGE.size.x);
+    text.set_size(text.min_size());
+    text.set_position({PAGE.position.x, PAGE.position.y + (PAGE.size.y - text.min_size().y) / 2});
 }
 
 void append_help(std::string& out, double lifetime_num_hats_hit) {
@@ -57,7 +66,7 @@ InfoPanel::InfoPanel() : Panel("ui_info_panel", "info_panel") {
     info_help = page(*controls, "info_help", Align::Left);
     info_contact = page(*controls, "info_contact", Align::Center);
     info_contact->set_text(credits_text());
-    panel_art::fit_width(*info_contact, PAGE.size.x);
+    place(*info_contact);
     info_contact->set_size({PAGE.size.x, info_contact->min_size().y});
     help_btn->pressed.connect([this] { help_btn_pressed(true); });
     on_press(*credits_btn, [this] { credits_btn_pressed(); });
@@ -68,7 +77,7 @@ void InfoPanel::open() {
     help_btn_pressed(false);
     append_help(help_, GAMESTATE->progress.lifetime_num_hats_hit);
     info_help->set_text(help_);
-    panel_art::fit_width(*info_help, PAGE.size.x);
+    place(*info_help);
 }
 
 void InfoPanel::help_btn_pressed(bool w_audio) {
