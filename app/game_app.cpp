@@ -25,6 +25,22 @@ Node* find_named(SceneTree& tree, const std::string& name) {
 }
 } // namespace
 
+void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
+    using K = ScriptAction::Kind;
+    Node* n = find_named(tree, a.name);
+    if (a.kind == K::Press || a.kind == K::Slider) {
+        if (auto* s = dynamic_cast<Scriptable*>(n))
+            a.kind == K::Press ? s->script_press() : s->script_slide(a.value);
+        return;
+    }
+    TraceLine line("dump");
+    line.str("node", a.name);
+    if (n)
+        n->describe(line);
+    else
+        line.boolean("found", false);
+}
+
 bool GameApp::init(std::vector<ScriptAction> script) {
     script_ = std::move(script);
     Rng::set_seed_sequence(opts_.seed);
@@ -76,19 +92,9 @@ void GameApp::apply(const ScriptAction& a) {
         break;
     case K::Press:
     case K::Slider:
-        if (auto* s = dynamic_cast<Scriptable*>(find_named(tree_, a.name)))
-            a.kind == K::Press ? s->script_press() : s->script_slide(a.value);
+    case K::Dump:
+        act_on_named_node(tree_, a);
         break;
-    case K::Dump: {
-        Node* n = find_named(tree_, a.name);
-        TraceLine line("dump");
-        line.str("node", a.name);
-        if (n)
-            n->describe(line);
-        else
-            line.boolean("found", false);
-        break;
-    }
     }
 }
 

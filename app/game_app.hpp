@@ -11,6 +11,9 @@
 
 namespace vw::app {
 
+// The script's actions on a control by name: press, slider, dump (written to the trace).
+void act_on_named_node(SceneTree& tree, const ScriptAction& a);
+
 // Owns the backend and the tree and runs the frame loop the same way with or without a window.
 class GameApp {
   public:

@@ -13,7 +13,6 @@
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
-#include "game/env/run_retry.hpp"
 #include "game/globals/settings.hpp"
 
 namespace {
@@ -46,14 +45,12 @@ bool usable_data_dir(const std::string& dir) {
     return err == 0;
 }
 
-// Until the title and end screens exist, every start goes straight into a run and every run
-// ends in a retry; with --autoplay the bot plays.
-void start_play(vw::app::GameApp& app, const vw::app::Options& opts) {
-    app.tree().root()->make_child<vw::game::RunRetry>();
+// With --autoplay a bot plays the whole loop, title to end screen.
+void start_bot(vw::app::GameApp& app, const vw::app::Options& opts) {
     if (!opts.autoplay) return;
     uint64_t seed = opts.seed ? *opts.seed ^ 0x9e3779b97f4a7c15ull : std::random_device{}();
     app.tree().root()->make_child<vw::game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
-                                                 [&app] { app.request_quit(); });
+                                                 opts.difficulty, [&app] { app.request_quit(); });
 }
 } // namespace
 
@@ -71,11 +68,11 @@ int main(int argc, char** argv) {
     std::string dir = vw::io::user_data_dir(opts.data_dir);
     uint64_t sound_seed = opts.seed ? *opts.seed ^ 0x51ed27c3a5b7d1e9ull : std::random_device{}();
     vw::app::create_services(app.tree(), dir, vw::game::make_file_cipher(vw::io::device_id(dir)),
-                             opts.headless, sound_seed);
-    start_play(app, opts);
+                             opts.headless, sound_seed, opts.fake_ads, opts.version_url);
+    start_bot(app, opts);
     return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        scene->start_run_when_ready(vw::game::difficulty_of(opts.difficulty));
+        if (opts.start_run) scene->start_run_when_ready(vw::game::difficulty_of(opts.difficulty));
         return scene;
     });
 }

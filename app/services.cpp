@@ -4,8 +4,10 @@
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
+#include "game/globals/fake_ads.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/monetize_ads.hpp"
 #include "game/globals/settings.hpp"
 
 namespace vw::app {
@@ -13,10 +15,11 @@ namespace vw::app {
 using namespace vw::game;
 
 void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCipher cipher,
-                     bool headless, uint64_t sound_seed) {
+                     bool headless, uint64_t sound_seed, bool fake_ads,
+                     const std::string& version_url) {
     Node* root = tree.root();
     auto* gs = root->make_child<GameState>();
-    gs->make_main_scene = [] { return make_main_scene(); };
+    gs->make_main_scene = [] { return load_main_scene(); };
     root->make_child<Hats>();
     root->make_child<Settings>(data_dir, std::move(cipher), gs->progress)->start_up();
     root->make_child<Audio>(headless)->seed_pitches(sound_seed);
@@ -27,7 +30,8 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
     gs->progress_recorded.connect([] { SETTINGS->save_data(); });
     gs->run_left.connect([] { AUDIO->stop_music_playing(); });
     root->make_child<BgLoad>();
-    register_env_scenes();
+    root->make_child<MonetizeAds>(fake_ads ? std::make_unique<FakeAds>() : nullptr);
+    register_env_scenes(version_url);
 }
 
 } // namespace vw::app

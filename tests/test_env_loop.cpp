@@ -164,7 +164,8 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
 TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
     for (bool take_top : {true, false}) {
         MainScene* s = start_run();
-        GAMESTATE->stats.special_tome_rng = -1; // a tome pair first
+        GAMESTATE->stats.special_tome_rng = -1; // a tome pair first, and no heart pair after it
+        GAMESTATE->stats.special_heart_rng = 1e9;
         frames(2);
         Hat* top = s->double_spawn_hat_top.get();
         Hat* bot = s->double_spawn_hat_bot.get();

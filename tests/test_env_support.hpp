@@ -21,6 +21,7 @@
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "support/trace_capture.hpp"
@@ -32,12 +33,13 @@ using Json = nlohmann::json;
 
 class PlayField : public ::testing::Test {
   protected:
-    PlayField()
+    // `fake_ads`: MONETIZE_ADS has the stand-in service of --fake-ads; otherwise none.
+    explicit PlayField(bool fake_ads = false)
         : dir_(std::filesystem::temp_directory_path() /
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial());
+        app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial(), fake_ads);
         SETTINGS->first_time_tip = false; // no notice over the field
     }
     ~PlayField() override {

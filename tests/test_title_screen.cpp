@@ -280,7 +280,7 @@ TEST_F(TitleScene, LaidOutOnTheCanvasWithRoomForEveryCaption) {
         EXPECT_GE(r.size.x, 64.0);
         EXPECT_GT(r.position.x, 640.0);
         EXPECT_GT(r.position.y, 360.0);
-        EXPECT_FALSE(b->is_visible_in_tree()) << "no panel to open yet";
+        EXPECT_TRUE(b->is_visible_in_tree()) << "each opens its panel";
     }
     Rect2 version = t.version_lbl->global_rect();
     EXPECT_EQ(t.version_lbl->text(), "Version 1.0.21");

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/ui/box.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
+#include "engine/ui/texture_rect.hpp"
+#include "support/trace_capture.hpp"
 
 using namespace vw;
 
@@ -241,6 +244,16 @@ TEST(HSlider, DragFollowsTheFinger) {
     tap(s.tree, {100, 210}, InputEvent::Type::Motion); // released: ignored
     EXPECT_EQ(seen, (std::vector<double>{0.25, 0.75}));
     EXPECT_FALSE(slider->dragging());
+
+    // Disabled mid-drag, the slider lets go: the finger never came down on it again.
+    seen.clear();
+    tap(s.tree, {200, 210});
+    slider->set_disabled(true);
+    tap(s.tree, {400, 210}, InputEvent::Type::Motion);
+    slider->set_disabled(false);
+    tap(s.tree, {450, 210}, InputEvent::Type::Motion);
+    EXPECT_EQ(seen, (std::vector<double>{0.25}));
+    EXPECT_FALSE(slider->dragging());
 }
 
 TEST(Box, LaysChildrenOutWithSeparation) {
@@ -262,4 +275,130 @@ TEST(Box, LaysChildrenOutWithSeparation) {
     col->make_child<Control>("y")->set_size({50, 20});
     col->fit();
     EXPECT_EQ(col->size(), (Vec2{50, 45}));
+}
+
+TEST(Control, StoppingControlKeepsTouchesFromWhatIsUnder) {
+    Screen s;
+    auto* below = s.layer->make_child<Button>("below", "Below");
+    below->set_position({100, 100});
+    auto* over = s.tree.current_scene()->make_child<CanvasLayer>("panel", 20);
+    auto* backdrop = over->make_child<Control>("backdrop");
+    backdrop->set_size({1280, 720});
+    struct Field : Node {
+        int touches = 0;
+        Field() : Node("field") {}
+        void unhandled_input(const InputEvent&) override { ++touches; }
+    };
+    auto* field = s.tree.current_scene()->make_child<Field>();
+    struct Case {
+        bool stop, shown;
+        Vec2 at;
+        int presses, field_touches; // what reaches the button and the play field
+    };
+    const Vec2 on_button = below->global_rect().center();
+    const Case cases[] = {{false, true, on_button, 1, 0},
+                          {true, true, on_button, 0, 0},
+                          {true, true, {1000, 600}, 0, 0},
+                          {false, true, {1000, 600}, 0, 1},
+                          {true, false, on_button, 1, 0}};
+    for (const Case& c : cases) {
+        backdrop->set_stop_input(c.stop);
+        over->set_visible(c.shown);
+        int presses = 0, before = field->touches;
+        ConnectionId id = below->pressed.connect([&] { ++presses; });
+        tap(s.tree, c.at);
+        below->pressed.disconnect(id);
+        EXPECT_EQ(presses, c.presses) << c.stop << c.shown << c.at.x;
+        EXPECT_EQ(field->touches - before, c.field_touches) << c.stop << c.shown << c.at.x;
+    }
+}
+
+TEST(Control, ScriptedPressesReachOnlyWhatIsInView) {
+    Screen s;
+    auto* window = s.layer->make_child<Control>("window");
+    window->set_position({100, 100});
+    window->set_size({200, 100});
+    window->set_clip_input(true);
+    auto* row = window->make_child<Control>("row");
+    struct Case {
+        double x;
+        bool reachable;
+    };
+    const Case cases[] = {{0, true}, {150, true}, {199, true}, {200, false}, {-300, false}};
+    for (const Case& c : cases) {
+        auto* item = row->make_child<Button>("item", "Item");
+        item->set_size({100, 60});
+        item->set_position({c.x, 0});
+        EXPECT_EQ(item->in_view(), c.reachable) << c.x;
+        EXPECT_EQ(item->script_press(), c.reachable) << c.x;
+        auto* slider = row->make_child<HSlider>("slider");
+        slider->set_size({100, 20});
+        slider->set_position({c.x, 70});
+        EXPECT_EQ(slider->script_slide(0.5), c.reachable) << c.x;
+    }
+}
+
+TEST(TextureRect, DrawsStretchedOrWholeAndCentred) {
+    Screen s;
+    auto* pic = s.layer->make_child<TextureRect>("pic", white_texture());
+    pic->set_position({100, 100});
+    pic->set_size({300, 100});
+    struct Case {
+        TextureRect::Stretch stretch;
+        Rect2 drawn;
+    };
+    const Case cases[] = {{TextureRect::Stretch::Scale, {{100, 100}, {300, 100}}},
+                          {TextureRect::Stretch::KeepCentered, {{200, 100}, {100, 100}}}};
+    for (const Case& c : cases) {
+        pic->set_stretch(c.stretch);
+        RenderQueue q;
+        render_tree(s.tree, q);
+        ASSERT_EQ(q.vertices().size(), 4u);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const Vertex& v : q.vertices()) {
+            x0 = std::min<double>(x0, v.x), y0 = std::min<double>(y0, v.y);
+            x1 = std::max<double>(x1, v.x), y1 = std::max<double>(y1, v.y);
+        }
+        EXPECT_EQ((Rect2{{x0, y0}, {x1 - x0, y1 - y0}}.position), c.drawn.position);
+        EXPECT_EQ((Vec2{x1 - x0, y1 - y0}), c.drawn.size);
+    }
+    pic->set_stretch(TextureRect::Stretch::NineSlice);
+    RenderQueue q;
+    render_tree(s.tree, q);
+    EXPECT_EQ(q.vertices().size(), 9u * 4u);
+}
+
+TEST(Button, FocusedButtonShowsItsFocusStyle) {
+    Screen s;
+    auto* tab = s.layer->make_child<Button>("tab", "Tab");
+    PanelStyle normal, focused;
+    normal.art = white_texture();
+    normal.shadow = false;
+    focused.art = disc_texture();
+    focused.shadow = false;
+    tab->style() = normal;
+    tab->set_focus_style(focused);
+    auto first_texture = [&] {
+        RenderQueue q;
+        render_tree(s.tree, q);
+        return q.commands().front().texture;
+    };
+    EXPECT_EQ(first_texture(), white_texture().get());
+    tab->script_press();
+    EXPECT_EQ(first_texture(), disc_texture().get());
+}
+
+TEST(RichText, DumpShowsTheTextWithoutItsMarkup) {
+    test::TraceCapture capture;
+    RichText text("info_help");
+    text.set_text("Just [color=#ff5d5d]tap[/color] to play!\n[lb]ok]");
+    {
+        TraceLine line("dump");
+        text.describe(line);
+    }
+    auto dumps = capture.lines("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["shown"], "Just tap to play!\n[ok]");
+    EXPECT_EQ(dumps[0]["text"], "Just [color=#ff5d5d]tap[/color] to play!\n[lb]ok]");
+    EXPECT_EQ(dumps[0]["focus"], false);
 }

@@ -22,8 +22,9 @@ double ease_value(double t, Trans trans, Ease ease) {
 
 void Tween::add(std::string key, double duration, Trans trans, Ease ease, Target target,
                 double delay) {
-    items_.push_back(Item{std::move(key), std::max(duration, 0.0), delay, 0.0, trans, ease,
-                          std::move(target), false, false});
+    (stepping_ ? adding_ : items_)
+        .push_back(Item{std::move(key), std::max(duration, 0.0), delay, 0.0, trans, ease,
+                        std::move(target), false, false});
 }
 
 void Tween::interpolate(std::string key, double duration, Trans trans, Ease ease, Apply apply,
@@ -60,7 +61,7 @@ void Tween::drive(const Target& target, double e) {
 }
 
 void Tween::start() {
-    active_ = !items_.empty();
+    active_ = !items_.empty() || !adding_.empty();
     SceneTree* t = tree();
     start_frame_ = t && t->in_frame() ? t->frame_count() : NO_FRAME;
 }
@@ -71,8 +72,9 @@ bool Tween::started_this_frame() const {
 
 void Tween::remove_all() {
     if (stepping_) {
-        for (auto& it : items_)
-            it.finished = true, it.removed = true;
+        for (auto* list : {&items_, &adding_})
+            for (auto& it : *list)
+                it.finished = true, it.removed = true;
     } else {
         items_.clear();
     }
@@ -80,10 +82,11 @@ void Tween::remove_all() {
 }
 
 void Tween::remove(const std::string& key) {
-    for (auto& it : items_)
-        if (it.key == key) it.finished = true, it.removed = true;
+    for (auto* list : {&items_, &adding_})
+        for (auto& it : *list)
+            if (it.key == key) it.finished = true, it.removed = true;
     if (!stepping_) std::erase_if(items_, [](const Item& it) { return it.removed; });
-    if (items_.empty()) active_ = false;
+    if (items_.empty() && adding_.empty()) active_ = false;
 }
 
 void Tween::step(double dt) {
@@ -96,13 +99,21 @@ void Tween::step(double dt) {
         it.elapsed += dt;
         if (it.elapsed < it.delay) continue;
         double t = it.duration > 0.0 ? (it.elapsed - it.delay) / it.duration : 1.0;
-        if (t >= 1.0) it.finished = true;
+        // Frame steps that add up to the duration end it, whatever the rounding of their sum,
+        // and an interpolation ends on its final value.
+        if (t >= 1.0 - 1e-9) {
+            it.finished = true;
+            t = 1.0;
+        }
         double eased = ease_value(t, it.trans, it.ease);
-        // The deque keeps `it` in place while handlers add interpolations.
+        // Handlers add to `adding_`, so `it` stays in place.
         if (!it.removed) drive(it.target, eased);
         if (it.finished && !it.removed) tween_completed.emit(it.key);
     }
     stepping_ = false;
+    for (auto& it : adding_)
+        items_.push_back(std::move(it));
+    adding_.clear();
     bool all_done =
         std::all_of(items_.begin(), items_.end(), [](const Item& it) { return it.finished; });
     if (!active_ || !all_done) {

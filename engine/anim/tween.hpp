@@ -1,8 +1,8 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
@@ -21,7 +21,10 @@ class Tween : public Node {
   public:
     using Apply = std::function<void(double eased)>;
 
-    explicit Tween(std::string name = "Tween") : Node(std::move(name)) {}
+    explicit Tween(std::string name = "Tween") : Node(std::move(name)) {
+        items_.reserve(ROOM);
+        adding_.reserve(ROOM);
+    }
 
     // Generic form: apply receives the eased progress in [0, 1].
     void interpolate(std::string key, double duration, Trans trans, Ease ease, Apply apply,
@@ -45,7 +48,7 @@ class Tween : public Node {
     bool repeats() const { return repeat_; }
     // Run on the fixed step instead of the frame.
     void set_physics_mode(bool on) { physics_mode_ = on; }
-    size_t pending() const { return items_.size(); }
+    size_t pending() const { return items_.size() + adding_.size(); }
 
     void step(double dt);
 
@@ -83,7 +86,12 @@ class Tween : public Node {
     void add(std::string key, double duration, Trans trans, Ease ease, Target target, double delay);
     static void drive(const Target& target, double eased);
     bool started_this_frame() const;
-    std::deque<Item> items_;
+    // Interpolations added by a handler during a step wait in `adding_` until the step ends,
+    // so the one being stepped stays in place. Both keep their room: steady use allocates
+    // nothing.
+    static constexpr size_t ROOM = 8; // more at once than any of the game's tweens holds
+    std::vector<Item> items_;
+    std::vector<Item> adding_;
     bool active_ = false;
     bool repeat_ = false;
     bool physics_mode_ = false;

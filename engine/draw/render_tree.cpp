@@ -24,6 +24,8 @@ void draw_node(Node* n, RenderQueue& q, const Transform2D& parent_xf, const Colo
         if (!ci->visible()) return;
         xf = parent_xf * ci->local_transform();
         mod = parent_mod * ci->modulate();
+        // Fully faded out, it and everything under it would draw nothing.
+        if (mod.a <= 0.0f) return;
         ci->draw(q, xf, mod);
     }
     for (size_t i = 0; i < n->child_count(); ++i)

@@ -19,7 +19,7 @@ Color look(const BaseButton& b) {
 } // namespace
 
 bool BaseButton::script_press() {
-    if (disabled_ || !is_visible_in_tree()) return false;
+    if (disabled_ || !in_view()) return false;
     press();
     return true;
 }
@@ -53,7 +53,7 @@ Button::Button(std::string name, const std::string& text) : BaseButton(std::move
     set_text(text);
 }
 
-void Button::set_text(const std::string& text) {
+void Button::set_text(std::string_view text) {
     caption_.set_text(text, false);
     set_size(size());
 }
@@ -71,7 +71,8 @@ Vec2 Button::min_size() const {
 
 void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     Color tint = mod * self_modulate() * look(*this);
-    draw_panel(q, xf, {{}, size()}, style_, tint, z_index());
+    const PanelStyle& style = focus_style_ && has_focus() ? *focus_style_ : style_;
+    draw_panel(q, xf, {{}, size()}, style, tint, z_index());
     Vec2 at = (size() - caption_.size()) / 2.0;
     caption_.draw(q, xf, {std::round(at.x), std::round(at.y)}, tint, z_index());
 }

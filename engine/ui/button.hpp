@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/ui/control.hpp"
@@ -42,10 +43,12 @@ class Button : public BaseButton {
   public:
     explicit Button(std::string name = "Button", const std::string& text = {});
 
-    void set_text(const std::string& text);
+    void set_text(std::string_view text);
     const std::string& text() const { return caption_.text(); }
     void set_font_size(int size);
     PanelStyle& style() { return style_; }
+    // How the button looks while it has the focus (a selected tab); its usual style otherwise.
+    void set_focus_style(PanelStyle s) { focus_style_ = std::move(s); }
 
     Vec2 min_size() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
@@ -54,6 +57,7 @@ class Button : public BaseButton {
   private:
     TextBlock caption_;
     PanelStyle style_;
+    std::optional<PanelStyle> focus_style_;
 };
 
 // A picture button: one texture for each look; without a picture it draws a plain rounded

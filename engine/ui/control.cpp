@@ -32,6 +32,20 @@ bool Control::accepts_point(Vec2 p) const {
     return true;
 }
 
+bool Control::in_view() const {
+    if (!is_visible_in_tree()) return false;
+    Rect2 r = global_rect();
+    for (Node* n = parent(); n; n = n->parent())
+        if (auto* c = dynamic_cast<Control*>(n);
+            c && c->clip_input_ && !c->global_rect().intersects(r))
+            return false;
+    return true;
+}
+
+bool Control::gui_input(const InputEvent& ev) {
+    return stop_input_ && accepts_point(ev.position);
+}
+
 bool Control::has_focus() const {
     return focus_owner().get() == this;
 }
@@ -54,6 +68,7 @@ void Control::describe(TraceLine& line) const {
     CanvasItem::describe(line);
     Rect2 r = global_rect();
     line.num("x", r.position.x).num("y", r.position.y).num("w", r.size.x).num("h", r.size.y);
+    line.boolean("focus", has_focus());
 }
 
 Rect2 touch_target(const Rect2& r) {

@@ -12,7 +12,11 @@ struct Rect2 {
                p.y < position.y + size.y;
     }
     Rect2 grown(double by) const { return {position - Vec2{by, by}, size + Vec2{2 * by, 2 * by}}; }
-    Vec2 center() const { return position + size / 2.0; }
+    bool intersects(const Rect2& o) const {
+        return position.x < o.position.x + o.size.x && o.position.x < position.x + size.x &&
+               position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
+    }
+    constexpr Vec2 center() const { return position + size / 2.0; }
 };
 
 // A rectangle of the screen-space user interface (inside a CanvasLayer): placed relative to its
@@ -35,6 +39,11 @@ class Control : public CanvasItem {
     bool clips_input() const { return clip_input_; }
     // Inside this control's touch area and every clipping ancestor's rectangle, and shown.
     bool accepts_point(Vec2 canvas_point) const;
+    // Shown, and not wholly outside a clipping ancestor: a finger could reach some of it.
+    bool in_view() const;
+    // Takes every touch inside its rectangle, so nothing under it sees one (a panel's backdrop).
+    void set_stop_input(bool on) { stop_input_ = on; }
+    bool gui_input(const InputEvent& ev) override;
 
     void set_focusable(bool on) { focusable_ = on; }
     bool has_focus() const;
@@ -56,6 +65,7 @@ class Control : public CanvasItem {
     Vec2 position_{};
     Vec2 size_{};
     bool clip_input_ = false;
+    bool stop_input_ = false;
     bool focusable_ = false;
 };
 

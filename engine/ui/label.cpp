@@ -13,7 +13,7 @@ Label::Label(std::string name, Markup) : Control(std::move(name)), markup_(true)
     set_text({});
 }
 
-void Label::set_text(const std::string& text) {
+void Label::set_text(std::string_view text) {
     block_.set_text(text, markup_);
     refit();
 }
@@ -42,6 +42,11 @@ void Label::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
 void Label::describe(TraceLine& line) const {
     Control::describe(line);
     line.str("text", text());
+}
+
+void RichText::describe(TraceLine& line) const {
+    Label::describe(line);
+    line.str("shown", block_.shown_text());
 }
 
 } // namespace vw

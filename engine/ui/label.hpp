@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/control.hpp"
 #include "engine/ui/text_block.hpp"
@@ -11,9 +12,11 @@ class Label : public Control {
   public:
     explicit Label(std::string name = "Label", std::string text = {}, int font_size = FONT_BODY);
 
-    void set_text(const std::string& text);
+    // Takes a view so that a caller formatting into its own buffer allocates nothing.
+    void set_text(std::string_view text);
     const std::string& text() const { return block_.text(); }
     void set_font_size(int size);
+    int font_size() const { return block_.font_size(); }
     // Text alignment inside the control's rectangle, both ways.
     void set_align(Align a);
     void set_color(const Color& c) { color_ = c; }
@@ -42,6 +45,8 @@ class Label : public Control {
 class RichText : public Label {
   public:
     explicit RichText(std::string name = "RichText") : Label(std::move(name), Markup{}) {}
+    // Adds `shown`: the text without its markup.
+    void describe(TraceLine& line) const override;
 };
 
 } // namespace vw

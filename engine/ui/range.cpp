@@ -63,13 +63,18 @@ HSlider::HSlider(std::string name)
     set_range(0.0, 1.0);
 }
 
+void HSlider::set_disabled(bool on) {
+    disabled_ = on;
+    if (on) dragging_ = false;
+}
+
 Rect2 HSlider::touch_rect() const {
     // The knob overhangs both ends; the finger gets the full target height.
     return touch_target(global_rect().grown(KNOB / 2));
 }
 
 bool HSlider::script_slide(double v) {
-    if (disabled_ || !is_visible_in_tree()) return false;
+    if (disabled_ || !in_view()) return false;
     change(v);
     return true;
 }
@@ -105,11 +110,18 @@ void HSlider::change(double v) {
 void HSlider::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     Color tint = mod * self_modulate() * (disabled_ ? Color{0.6f, 0.6f, 0.65f, 0.7f} : Color{});
     double cy = size().y / 2;
-    Rect2 bar{{0, cy - BAR_HEIGHT / 2}, {size().x, BAR_HEIGHT}};
+    double bar_h = track_.art ? size().y : BAR_HEIGHT;
+    Rect2 bar{{0, cy - bar_h / 2}, {size().x, bar_h}};
     draw_panel(q, xf, bar, track_, tint, z_index());
     Rect2 fill{bar.position, {bar.size.x * ratio(), bar.size.y}};
     if (fill.size.x >= 1.0) draw_panel(q, xf, fill, fill_, tint, z_index());
-    Vec2 knob{bar.size.x * ratio() - KNOB / 2, cy - KNOB / 2};
+    Vec2 at{bar.size.x * ratio(), cy};
+    if (grabber_) {
+        Vec2 g{static_cast<double>(grabber_->width), static_cast<double>(grabber_->height)};
+        q.push_quad(grabber_.get(), xf, at - g / 2.0, g, 0, 0, 1, 1, tint, z_index());
+        return;
+    }
+    Vec2 knob = at - Vec2{KNOB / 2, KNOB / 2};
     q.push_quad(disc_texture().get(), xf, knob + Vec2{0, 3}, {KNOB, KNOB}, 0, 0, 1, 1,
                 tint * Color{0, 0, 0, 0.35f}, z_index());
     q.push_quad(disc_texture().get(), xf, knob, {KNOB, KNOB}, 0, 0, 1, 1, tint, z_index());

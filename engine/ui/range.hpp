@@ -47,9 +47,14 @@ class HSlider : public Range, public Scriptable {
   public:
     explicit HSlider(std::string name = "HSlider");
 
-    void set_disabled(bool on) { disabled_ = on; }
+    // A disabled slider lets go of a drag under way: the finger moves it no further.
+    void set_disabled(bool on);
     bool disabled() const { return disabled_; }
     bool dragging() const { return dragging_; }
+    PanelStyle& track_style() { return track_; }
+    PanelStyle& fill_style() { return fill_; }
+    // The knob's picture, drawn at its own size centred on the value; a plain disc without one.
+    void set_grabber(Texture t) { grabber_ = std::move(t); }
 
     bool script_slide(double v) override;
     bool gui_input(const InputEvent& ev) override;
@@ -69,6 +74,7 @@ class HSlider : public Range, public Scriptable {
     bool dragging_ = false;
     PanelStyle track_;
     PanelStyle fill_;
+    Texture grabber_;
 };
 
 } // namespace vw

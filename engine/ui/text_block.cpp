@@ -125,6 +125,16 @@ void TextBlock::set_text(std::string_view text, bool markup) {
     measure();
 }
 
+std::string TextBlock::shown_text() const {
+    std::string out;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0) out += '\n';
+        for (const TextRun& run : lines_[i])
+            out += run.text;
+    }
+    return out;
+}
+
 void TextBlock::set_font_size(int size) {
     if (size == size_) return;
     size_ = size;

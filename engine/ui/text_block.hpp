@@ -36,6 +36,8 @@ class TextBlock {
   public:
     void set_text(std::string_view text, bool markup);
     const std::string& text() const { return text_; }
+    // The text as shown: markup tags gone, lines joined by line breaks.
+    std::string shown_text() const;
     void set_font_size(int size);
     int font_size() const { return size_; }
     void set_align(Align a);

@@ -7,6 +7,9 @@
 #include "engine/core/scene_tree.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/monetize_ads.hpp"
+#include "game/globals/popups.hpp"
+#include "game/globals/services.hpp"
 
 namespace vw::game {
 
@@ -22,18 +25,78 @@ double inner_radius(const Hat& hat) {
 }
 } // namespace
 
-Bot::Bot(double skill, uint64_t seed, int64_t runs, std::function<void()> on_done)
-    : Node("autoplay"), skill_(skill), rng_(seed), runs_(runs), on_done_(std::move(on_done)) {}
+Bot::Bot(double skill, uint64_t seed, int64_t runs, int64_t difficulty,
+         std::function<void()> on_done)
+    : Node("autoplay"), skill_(skill), rng_(seed), runs_(runs), difficulty_(difficulty),
+      on_done_(std::move(on_done)) {}
 
 void Bot::process(double dt) {
     auto* scene = dynamic_cast<MainScene*>(tree()->current_scene());
     if (!scene) return;
-    if (watched_.get() != scene) {
-        watched_ = scene->handle<MainScene>();
-        holder_.reset();
-        scene->run_over.connect(this, [this] { on_run_over(); });
+    watch(*scene);
+    if (dismiss_popup()) return;
+    switch (scene->run_state()) {
+    case MainScene::RunState::Title:
+        return on_title(*scene, dt);
+    case MainScene::RunState::Playing:
+        return play(*scene, dt);
+    case MainScene::RunState::RunOver:
+        return on_end_screen(*scene, dt);
+    default:
+        return;
     }
-    if (scene->run_state() == MainScene::RunState::Playing) play(*scene, dt);
+}
+
+void Bot::watch(MainScene& scene) {
+    auto state = static_cast<int>(scene.run_state());
+    if (state != last_state_) looking_ = 0;
+    last_state_ = state;
+    if (watched_.get() == &scene) return;
+    watched_ = scene.handle<MainScene>();
+    holder_.reset();
+    scene.run_over.connect(this, [this] { on_run_over(); });
+    scene.done_loading_new_game.connect(this, [this] { ++runs_started_; });
+}
+
+// Popups hang under the run-state service; a tap outside the window closes the top one.
+bool Bot::dismiss_popup() {
+    for (auto& child : GAMESTATE->children()) {
+        auto* popup = dynamic_cast<MessagePopup*>(child.get());
+        if (!popup || popup->is_queued_for_deletion()) continue;
+        Vec2 corner{8, 712};
+        if (popup->window()->frame_rect().has_point(corner)) corner = {1272, 8};
+        tap(corner);
+        return true;
+    }
+    return false;
+}
+
+// A person reads a screen for a moment before pressing anything on it.
+bool Bot::looked(double dt) {
+    looking_ += dt;
+    if (looking_ < LOOK_TIME) return false;
+    looking_ = 0;
+    return true;
+}
+
+void Bot::on_title(MainScene& scene, double dt) {
+    TitleScreen* title = scene.canvas_title_screen;
+    if (!title || !scene.title_shown() || !looked(dt)) return;
+    press(difficulty_ == 0   ? *title->play_easy_btn
+          : difficulty_ == 1 ? *title->play_med_btn
+                             : *title->play_hard_btn);
+}
+
+void Bot::on_end_screen(MainScene& scene, double dt) {
+    EndScreen* screen = scene.canvas_end_screen;
+    if (!screen || !screen->shown()) return;
+    // The advert plays on; the run goes on when it has been watched.
+    if (MONETIZE_ADS->advert_showing()) return;
+    if (!looked(dt)) return;
+    if (MONETIZE_ADS->has_service() && !screen->watch_ad_btn->disabled())
+        return press(*screen->watch_ad_btn);
+    if (!screen->bonus_heart_btn->disabled()) return press(*screen->bonus_heart_btn);
+    press(runs_started_ % HOME_EVERY == 0 ? *screen->home_btn : *screen->retry_btn);
 }
 
 void Bot::play(MainScene& scene, double dt) {
@@ -101,9 +164,13 @@ Bot::Aim Bot::aim_at(const Spell& spell, const Hat& hat) {
     return {error, window};
 }
 
-void Bot::tap() {
+void Bot::tap(Vec2 at) {
     tap_in_ = -1;
-    tree()->push_input({InputEvent::Type::TouchDown, {640, 360}, false});
+    tree()->push_input({InputEvent::Type::TouchDown, at, false});
+}
+
+void Bot::press(const Control& control) {
+    tap(control.global_rect().center());
 }
 
 void Bot::on_run_over() {

@@ -17,15 +17,6 @@ constexpr const char* MAIN_PICTURES[] = {
     RETARGET_SPELL_TEXT, RETARGET_SPELL_LOOP_TEXT, LOST_UPSET_TEXT};
 
 constexpr int WIZARD_FRAMES = 25;
-
-// Alpha of a tint, keeping its colour: the fades of every named animation.
-std::function<void(double)> fade(CanvasItem& item) {
-    return [&item](double a) {
-        Color c = item.modulate();
-        c.a = static_cast<float>(a);
-        item.set_modulate(c);
-    };
-}
 } // namespace
 
 std::vector<std::string> hat_scene_files() {
@@ -40,6 +31,14 @@ std::vector<std::string> hat_scene_files() {
 
 std::vector<std::string> main_scene_files() {
     return {std::begin(MAIN_PICTURES), std::end(MAIN_PICTURES)};
+}
+
+std::function<void(double)> fade(CanvasItem& item) {
+    return [&item](double a) {
+        Color c = item.modulate();
+        c.a = static_cast<float>(a);
+        item.set_modulate(c);
+    };
 }
 
 Texture texture(std::string_view path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ std::vector<std::string> main_scene_files();
 // A picture by asset path, from the resource cache; one the loader has not handed over is
 // decoded here, once. White for a path that cannot be read.
 Texture texture(std::string_view path);
+// Alpha of a tint, keeping its colour: the fades of every named animation.
+std::function<void(double)> fade(CanvasItem& item);
 
 void hat(Hat& hat);
 void spell(Spell& spell);

@@ -14,6 +14,7 @@
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/ui_art.hpp"
 
 namespace vw::game {
 
@@ -30,23 +31,49 @@ constexpr size_t ZAPS_AT_ONCE = 2;
 std::unique_ptr<Hat> build_hat() {
     return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
+
+std::string& version_url() {
+    static std::string url;
+    return url;
+}
+
+void trace_screen(const char* name, bool shown) {
+    trace("screen").str("name", name).str("state", shown ? "shown" : "hidden");
+}
 } // namespace
 
 MainScene::MainScene() : Node2D("main") {
     camera = make_child<Camera2D>("camera");
     wiz_start_position = make_child<Node2D>("wiz_start_position");
     wiz_start_position->set_position(START_MARKER);
+    canvas_title_screen = make_child<TitleScreen>(version_url());
 }
 
 std::unique_ptr<MainScene> make_main_scene() {
     return std::make_unique<MainScene>();
 }
 
-void register_env_scenes() {
+std::unique_ptr<Node> load_main_scene() {
+    io::StagedLoader loader(GameState::MAIN_SCENE);
+    io::StagedLoader::Status status;
+    while ((status = loader.poll()) == io::StagedLoader::Status::Continue) {
+    }
+    if (status == io::StagedLoader::Status::Finished)
+        if (std::unique_ptr<Node> scene = loader.scene()->instance()) return scene;
+    s_error(LOAD_ERROR_TEXT);
+    return make_main_scene();
+}
+
+void register_env_scenes(const std::string& url) {
+    version_url() = url;
     io::register_scene_asset(GameState::MAIN_SCENE,
-                             {env_art::main_scene_files(), [] { return make_main_scene(); }});
+                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
+    // The run's screens come with the hat scene, so that the worker decodes their pictures too.
+    std::vector<std::string> run_files = env_art::hat_scene_files();
+    for (std::string& f : ui_art::run_pictures())
+        run_files.push_back(std::move(f));
     io::register_scene_asset(GameState::HAT_SCENE,
-                             {env_art::hat_scene_files(), [] { return std::make_unique<Hat>(); }});
+                         {std::move(run_files), [] { return std::make_unique<Hat>(); }});
 }
 
 void MainScene::ready() {
@@ -60,22 +87,40 @@ void MainScene::ready() {
     tree()->call_deferred([tree = tree()] {
         trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
     });
-    if (GAMESTATE->is_retry) {
-        BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
-            tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
-                GAMESTATE->is_retry = false;
-                new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
-            });
-        });
-        return;
-    }
+    TitleScreen* title = canvas_title_screen;
+    title->play_easy_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::EASIER); });
+    title->play_med_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::NORMAL); });
+    title->play_hard_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::HARDER); });
+    // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
+    BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
+    GAMESTATE->run_continued.connect(this, [this] { continue_run(); });
+    if (GAMESTATE->is_retry) return wait_for_retry();
+    if (start_difficulty_) return new_game_pressed(0, *start_difficulty_);
+    show_title();
+}
+
+void MainScene::show_title() {
     AUDIO->play_music("main_menu");
-    if (start_difficulty_) new_game_pressed(0, *start_difficulty_);
+    canvas_title_screen->on_panel_closed();
+    title_shown_ = true;
+    trace_screen("title", true);
+}
+
+// The loader raises done_bg_loading right after it has made this scene the current one.
+void MainScene::wait_for_retry() {
+    run_state_ = RunState::Reloading;
+    BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
+        tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
+            GAMESTATE->is_retry = false;
+            new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
+        });
+    });
 }
 
 void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry) {
-    if (run_state_ != RunState::Title) return;
+    if (run_state_ != RunState::Title && run_state_ != RunState::Reloading) return;
     run_state_ = RunState::Loading;
+    close_title();
     GAMESTATE->set_difficulty(difficulty);
     GAMESTATE->reset_stats(from_level);
     if (is_retry) return build_run();
@@ -83,22 +128,37 @@ void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool
     load_hat_scene();
 }
 
-// The run waits for the hat scene; a failed load has shown its popup and goes back to the title.
+void MainScene::close_title() {
+    if (!canvas_title_screen) return;
+    canvas_title_screen->disable_play_btns();
+    canvas_title_screen->queue_free();
+    canvas_title_screen = nullptr;
+    if (title_shown_) trace_screen("title", false);
+    title_shown_ = false;
+}
+
 void MainScene::load_hat_scene() {
     BG_LOAD->hat_scene_loaded.connect_oneshot(
         this, [](std::shared_ptr<io::PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
     BG_LOAD->done_bg_loading.connect_oneshot(this, [this] { build_run(); });
-    BG_LOAD->load_failed.connect_oneshot(this, [] {
-        GAMESTATE->is_retry = false;
-        GAMESTATE->end_game();
-    });
     BG_LOAD->load_node(GameState::HAT_SCENE, LOAD_TYPE::HAT_DIMENSION);
+}
+
+// The popup of the failed load is up: a fresh main scene shows the title beneath it.
+void MainScene::back_to_title() {
+    GAMESTATE->is_retry = false;
+    GAMESTATE->HAT.reset();
+    tree()->change_scene(make_main_scene());
 }
 
 void MainScene::build_run() {
     if (!GAMESTATE->HAT) return;
     run_state_ = RunState::Building;
+    canvas_HUD = add_child(std::make_unique<Hud>());
+    canvas_HUD->update_score(0.0, 0.0);
+    canvas_end_screen = add_child(std::make_unique<EndScreen>());
     set_up_play_field();
+    canvas_HUD->show();
     AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
     if (SETTINGS->first_time_tip) {
         s_notif(FIRST_TIME_TIP, 1);
@@ -107,6 +167,17 @@ void MainScene::build_run() {
     }
     run_state_ = RunState::Playing;
     done_loading_new_game.emit();
+}
+
+// Back on the run from the end screen: the wizard sends the spell to the hat ahead.
+void MainScene::continue_run() {
+    Wizard* wiz = wizard.get();
+    if (is_queued_for_deletion() || !wiz || run_state_ != RunState::RunOver) return;
+    canvas_end_screen->hide();
+    canvas_HUD->show();
+    GAMESTATE->bonus_reset(true);
+    run_state_ = RunState::Playing;
+    wiz->appear_to_retarget();
 }
 
 void MainScene::set_up_play_field() {
@@ -301,6 +372,8 @@ void MainScene::no_more_lives_lost() {
         .integer("level", GAMESTATE->stats.level)
         .integer("difficulty", static_cast<int64_t>(GAMESTATE->rules.selected_difficulty));
     run_state_ = RunState::RunOver;
+    canvas_HUD->hide_except_bg();
+    canvas_end_screen->show();
     run_over.emit();
 }
 

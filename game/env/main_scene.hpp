@@ -9,6 +9,9 @@
 #include "game/env/spell.hpp"
 #include "game/env/wizard.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/ui/end_screen.hpp"
+#include "game/ui/hud.hpp"
+#include "game/ui/title_screen.hpp"
 
 namespace vw::game {
 
@@ -18,7 +21,8 @@ namespace vw::game {
 class MainScene : public Node2D {
   public:
     // Where the run stands, for whoever drives the game from outside (the bot, tests).
-    enum class RunState { Title, Loading, Building, Playing, Lamenting, RunOver };
+    // Reloading: a scene made for a retry, waiting for the loader and three frames.
+    enum class RunState { Title, Reloading, Loading, Building, Playing, Lamenting, RunOver };
 
     MainScene();
 
@@ -26,8 +30,15 @@ class MainScene : public Node2D {
     void new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry = false);
     void no_more_lives_lost();
     RunState run_state() const { return run_state_; }
-    // Presses the play button of `difficulty` once the scene stands (--start-run, the bot).
+    // Skips the title: starts a run at `difficulty` once the scene stands, as its play button
+    // would (--start-run).
     void start_run_when_ready(DIFFICULTY difficulty) { start_difficulty_ = difficulty; }
+
+    // The screens; the title until a run starts, the HUD and the end screen from then on.
+    TitleScreen* canvas_title_screen = nullptr;
+    Hud* canvas_HUD = nullptr;
+    EndScreen* canvas_end_screen = nullptr;
+    bool title_shown() const { return title_shown_; }
 
     // The hat-hop loop.
     Hat* spawn_hat(Vec2 position, bool facing_opposite, SPECIAL_KIND special, bool is_bot = false);
@@ -55,7 +66,7 @@ class MainScene : public Node2D {
     double trauma = 0.0;
 
     Signal<> done_loading_new_game;
-    // Raised once the end of a run has been recorded (the end screen would show now).
+    // Raised once the end of a run has been recorded and the end screen shown.
     Signal<> run_over;
 
     static constexpr Vec2 START_MARKER{240.0, 360.0};
@@ -65,8 +76,13 @@ class MainScene : public Node2D {
     void process(double dt) override;
 
   private:
+    void show_title();
+    void close_title();
+    void wait_for_retry();
     void load_hat_scene();
+    void back_to_title();
     void build_run();
+    void continue_run();
     void set_up_play_field();
     void move_camera(Vec2 to);
     void trace_spawn(const Hat& hat, bool is_bot) const;
@@ -80,11 +96,17 @@ class MainScene : public Node2D {
     RunState run_state_ = RunState::Title;
     int next_hat_id_ = 1;
     std::optional<DIFFICULTY> start_difficulty_;
+    bool title_shown_ = false;
 };
 
-// Builds a main scene, as Home and the start of the process do.
+// Builds a main scene, as the start of the process and the loader do.
 std::unique_ptr<MainScene> make_main_scene();
-// Registers the scene assets Env/main and Env/hat for the loader.
-void register_env_scenes();
+// Home: the scene asset Env/main loaded at once, without the overlay (pictures still held are
+// not decoded again). A picture that cannot be read raises the load error, and the title comes
+// all the same, built without it.
+std::unique_ptr<Node> load_main_scene();
+// Registers the scene assets Env/main and Env/hat for the loader; the title reads the latest
+// version from `version_url`.
+void register_env_scenes(const std::string& version_url = {});
 
 } // namespace vw::game

@@ -6,6 +6,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/texture.hpp"
+#include "engine/ui/backdrop.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
 
@@ -14,17 +15,6 @@ namespace vw::game {
 namespace {
 constexpr Vec2 CANVAS = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
-
-// Covers the screen while shown and keeps every touch from the scene below.
-class Backdrop : public Control {
-  public:
-    Backdrop() : Control("backdrop") { set_size(CANVAS); }
-    bool gui_input(const InputEvent& ev) override { return accepts_point(ev.position); }
-    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
-        q.push_quad(white_texture().get(), xf, {}, size(), 0, 0, 1, 1,
-                    mod * Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, z_index());
-    }
-};
 } // namespace
 
 // The "loading" animation: a ring of sparks with a bright head chasing round.
@@ -63,7 +53,8 @@ class LoadingSpinner : public Node2D {
 BgLoad::BgLoad() : Node("BG_LOAD") {
     reports_.reserve(16);
     overlay_ = make_child<CanvasLayer>("overlay", BG_LOAD_LAYER);
-    overlay_->make_child<Backdrop>();
+    // Covers the screen while shown and keeps every touch from the scene below.
+    overlay_->make_child<Backdrop>("backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f});
     spinner_ = overlay_->make_child<LoadingSpinner>();
     spinner_->set_position({CANVAS.x / 2, CANVAS.y / 2 - 70});
     text_ = overlay_->make_child<Label>("text", "", FONT_BUTTON);

@@ -254,4 +254,14 @@ void GameState::end_game() {
     if (make_main_scene && tree()) tree()->change_scene(make_main_scene());
 }
 
+void GameState::continue_game_with_extra_life(bool is_from_reward_ad) {
+    if (is_from_reward_ad) {
+        ++stats.times_seen_rewarded_ad;
+    } else {
+        ++stats.bonus_hearts_used;
+        special_hat_effect(SPECIAL_KIND::HEART);
+    }
+    run_continued.emit();
+}
+
 } // namespace vw::game

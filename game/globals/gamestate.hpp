@@ -138,7 +138,11 @@ class GameState : public Node {
     // End of a run: record the best score and save progress; leave for Home or Retry.
     void check_data();
     void end_game();
-    // Builds a fresh main scene (MAIN_SCENE); the play field registers it.
+    // Back on the run after its end: counts the continue (a bonus heart grants its heart) and
+    // raises run_continued for the main scene.
+    void continue_game_with_extra_life(bool is_from_reward_ad);
+    Signal<> run_continued;
+    // Builds a fresh main scene (MAIN_SCENE) for Home; the play field registers it.
     std::function<std::unique_ptr<Node>()> make_main_scene;
 
   private:

@@ -5,7 +5,9 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "game/env/env_art.hpp"
+#include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "game/ui/version_page.hpp"
 
@@ -160,18 +162,26 @@ void TitleScreen::build_panel_buttons() {
                                   "Art/UI/btn_settings_pressed.png", {x(1), y});
     wizard_real_ward_btn = picture_button(*this, "wizard_real_ward_btn", "Art/UI/btn_wardrobe.png",
                                           "Art/UI/btn_wardrobe_pressed.png", {x(0), y});
-    // Hidden until the panels they open exist.
-    for (TextureButton* b : {info_btn, settings_btn, wizard_real_ward_btn})
-        b->hide();
 }
 
 void TitleScreen::ready() {
     version_request->request_completed.connect(
         this, [this](const io::HttpResponse& r) { on_version_request_completed(r); });
     request_latest_version_info();
+    info_btn->pressed.connect(this, [this] { on_info_btn_pressed(); });
+    settings_btn->pressed.connect(this, [this] { on_settings_btn_pressed(); });
+    wizard_real_ward_btn->pressed.connect(this, [this] { on_wizard_real_ward_btn_pressed(); });
     drift_tween->tween_all_completed.connect(this, [this] { on_tween_all_completed(); });
     start_drift_cycle();
     start_hat_frames();
+}
+
+// The panel runs on its own from here; the title stays as it is under it.
+template <class T> void TitleScreen::open_panel(PanelScene<T>& scene) {
+    AUDIO->play_fx("button");
+    auto panel = scene.instance();
+    panel->panel_closed.connect(this, [this] { on_panel_closed(); });
+    add_child(std::move(panel));
 }
 
 void TitleScreen::on_panel_closed() {

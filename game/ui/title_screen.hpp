@@ -20,6 +20,9 @@
 #include "engine/io/http_request.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "game/ui/info_panel.hpp"
+#include "game/ui/settings_panel.hpp"
+#include "game/ui/wardrobe_panel.hpp"
 
 namespace vw::game {
 
@@ -73,8 +76,16 @@ class TitleScreen : public CanvasLayer {
     void start_drift_cycle();
     void start_hat_frames();
     void do_fx_explosion();
+    void on_info_btn_pressed() { open_panel(info_panel_); }
+    void on_settings_btn_pressed() { open_panel(settings_panel_); }
+    void on_wizard_real_ward_btn_pressed() { open_panel(wardrobe_panel_); }
+    template <class T> void open_panel(PanelScene<T>& scene);
 
     std::string version_url_;
+    // The scenes UI/ui_info_panel, UI/ui_settings_panel and UI/ui_real_wardrobe_panel.
+    PanelScene<InfoPanel> info_panel_;
+    PanelScene<SettingsPanel> settings_panel_;
+    PanelScene<WardrobePanel> wardrobe_panel_;
 };
 
 } // namespace vw::game

@@ -1,0 +1,188 @@
+#include "game/ui/end_screen.hpp"
+
+#include <cstdio>
+
+#include "engine/core/trace.hpp"
+#include "engine/draw/camera2d.hpp"
+#include "engine/ui/backdrop.hpp"
+#include "engine/ui/panel_style.hpp"
+#include "game/env/env_art.hpp"
+#include "game/globals/audio.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/monetize_ads.hpp"
+#include "game/globals/services.hpp"
+#include "game/ui/ui_art.hpp"
+
+namespace vw::game {
+
+namespace {
+constexpr double CARD_MARGIN = 40.0;
+constexpr Rect2 CARD{{240, 36}, {800, 648}};
+constexpr double CAPTION_LEFT = 96.0; // right of the button's icon
+
+// The rounded card the report sits on.
+class Card : public Control {
+  public:
+    Card() : Control("card"), art_(env_art::texture(ui_art::CARD)) {}
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
+        draw_nine_patch(q, art_.get(), xf, {{}, size()}, CARD_MARGIN, CARD_MARGIN,
+                        mod * self_modulate(), z_index());
+    }
+
+  private:
+    Texture art_;
+};
+
+Label* line(Node& parent, const char* name, int font, double y, double h) {
+    auto* lbl = parent.make_child<Label>(name, "", font);
+    lbl->set_align(Align::Center);
+    lbl->set_shadow(true);
+    lbl->set_position({CARD.position.x, y});
+    lbl->set_size({CARD.size.x, h});
+    return lbl;
+}
+
+TextureButton* button(Node& parent, const char* name, std::string_view picture, Vec2 at) {
+    auto* btn = parent.make_child<TextureButton>(name);
+    ui_art::picture_button(*btn, picture);
+    btn->set_position(at);
+    return btn;
+}
+
+TextureButton* continue_button(Node& parent, const char* name, std::string_view picture, double y) {
+    TextureButton* btn = button(parent, name, picture, {Camera2D::CANVAS_W / 2 - 220, y});
+    auto* caption = btn->make_child<Label>("caption", "", FONT_BUTTON);
+    caption->set_align(Align::Center);
+    caption->set_shadow(true);
+    caption->set_position({CAPTION_LEFT, 0});
+    caption->set_size({btn->size().x - CAPTION_LEFT - 16, btn->size().y});
+    return btn;
+}
+
+const char* difficulty_text(DIFFICULTY difficulty) {
+    return difficulty == DIFFICULTY::EASIER   ? "Difficulty: Easier"
+           : difficulty == DIFFICULTY::NORMAL ? "Difficulty: Normal"
+                                              : "Difficulty: Harder";
+}
+
+// A continue at its limit stays off and red for the rest of the run.
+void spend_if_at_limit(TextureButton& btn, int64_t used, int64_t limit) {
+    if (used < limit) return;
+    btn.set_disabled(true);
+    btn.set_modulate(ui_art::SPENT_RED);
+}
+
+template <class... Args> void set_formatted(Label& lbl, const char* format, Args... args) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, args...);
+    lbl.set_text(text);
+}
+} // namespace
+
+Label& caption_of(const TextureButton& btn) {
+    return *static_cast<Label*>(btn.child(0));
+}
+
+EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", ui_art::END_SCREEN_LAYER) {
+    make_child<Backdrop>("backdrop", Color{0.02f, 0.01f, 0.06f, 0.55f});
+    auto* card = make_child<Card>();
+    card->set_position(CARD.position);
+    card->set_size(CARD.size);
+    curr_score = line(*this, "curr_score", FONT_SCORE, 58, 90);
+    best_score = line(*this, "best_score", FONT_BUTTON, 152, 36);
+    level_reached = line(*this, "level_reached", FONT_BUTTON, 190, 36);
+    curr_difficulty_lbl = line(*this, "curr_difficulty_lbl", FONT_BUTTON, 228, 36);
+    continue_lbl = line(*this, "continue_lbl", FONT_BODY, 282, 30);
+    continue_lbl->set_color(ui_art::MESSAGE_BLUE);
+    watch_ad_btn = continue_button(*this, "watch_ad_btn", "btn_continue_ad", 322);
+    bonus_heart_btn = continue_button(*this, "bonus_heart_btn", "btn_continue_heart", 430);
+    home_btn = button(*this, "home_btn", "btn_home", {Camera2D::CANVAS_W / 2 - 128, 552});
+    retry_btn = button(*this, "retry_btn", "btn_retry", {Camera2D::CANVAS_W / 2 + 24, 552});
+}
+
+void EndScreen::ready() {
+    continue_lbl->set_text(CONTINUE_TEXT);
+    home_btn->pressed.connect(this, [this] { on_home_btn_pressed(); });
+    retry_btn->pressed.connect(this, [this] { on_retry_btn_pressed(); });
+    watch_ad_btn->pressed.connect(this, [this] { on_watch_ad_pressed(); });
+    bonus_heart_btn->pressed.connect(this, [this] { on_bonus_heart_pressed(); });
+    set_visible(false);
+}
+
+void EndScreen::fill_texts() {
+    const GameState& gs = *GAMESTATE;
+    set_formatted(*curr_score, "Score: %.0f", gs.stats.score);
+    set_formatted(*best_score, "Best: %.0f", gs.rules.highscore);
+    set_formatted(*level_reached, "Level reached: %lld", static_cast<long long>(gs.stats.level));
+    curr_difficulty_lbl->set_text(difficulty_text(gs.rules.selected_difficulty));
+    set_formatted(caption_of(*watch_ad_btn), "Watch an ad - %d/%d",
+                  static_cast<int>(gs.stats.times_seen_rewarded_ad),
+                  static_cast<int>(gs.times_seen_rewarded_ad_limit));
+    set_formatted(caption_of(*bonus_heart_btn), "Bonus heart - %d/%d",
+                  static_cast<int>(gs.stats.bonus_hearts_used),
+                  static_cast<int>(gs.bonus_hearts_limit));
+}
+
+void EndScreen::show() {
+    fill_texts();
+    set_visible(true);
+    const GameState& gs = *GAMESTATE;
+    spend_if_at_limit(*bonus_heart_btn, gs.stats.bonus_hearts_used, gs.bonus_hearts_limit);
+    spend_if_at_limit(*watch_ad_btn, gs.stats.times_seen_rewarded_ad,
+                      gs.times_seen_rewarded_ad_limit);
+    trace("screen").str("name", "end_screen").str("state", "shown");
+    trace_shown();
+}
+
+void EndScreen::trace_shown() const {
+    TraceLine line("end_screen");
+    if (!line) return;
+    line.str("score_text", curr_score->text())
+        .str("best_text", best_score->text())
+        .str("level_text", level_reached->text())
+        .str("difficulty_text", curr_difficulty_lbl->text())
+        .str("ad_caption", caption_of(*watch_ad_btn).text())
+        .str("heart_caption", caption_of(*bonus_heart_btn).text())
+        .boolean("ad_enabled", !watch_ad_btn->disabled())
+        .boolean("heart_enabled", !bonus_heart_btn->disabled())
+        .str("prompt", continue_lbl->text());
+}
+
+void EndScreen::hide() {
+    if (!visible()) return;
+    set_visible(false);
+    trace("screen").str("name", "end_screen").str("state", "hidden");
+}
+
+void EndScreen::disable_btns() {
+    for (TextureButton* b : {watch_ad_btn, bonus_heart_btn, home_btn, retry_btn})
+        b->set_disabled(true);
+}
+
+void EndScreen::on_home_btn_pressed() {
+    AUDIO->play_fx("button");
+    disable_btns();
+    GAMESTATE->end_game();
+}
+
+void EndScreen::on_retry_btn_pressed() {
+    AUDIO->play_fx("button");
+    disable_btns();
+    GAMESTATE->is_retry = true;
+    GAMESTATE->end_game();
+}
+
+// The run goes on only when the advertising service reports the reward; the button stays on,
+// so a player whose advert never came may ask again.
+void EndScreen::on_watch_ad_pressed() {
+    AUDIO->play_fx("button");
+    continue_lbl->set_text(CONTINUE_AD_TEXT);
+    MONETIZE_ADS->show_ad_reward_vid();
+}
+
+void EndScreen::on_bonus_heart_pressed() {
+    AUDIO->play_fx("button");
+    GAMESTATE->continue_game_with_extra_life(false);
+}
+
+} // namespace vw::game

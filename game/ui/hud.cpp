@@ -1,0 +1,203 @@
+#include "game/ui/hud.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/draw/camera2d.hpp"
+#include "game/env/env_art.hpp"
+#include "game/globals/gamestate.hpp"
+#include "game/globals/hats.hpp"
+#include "game/globals/services.hpp"
+#include "game/ui/ui_art.hpp"
+
+namespace vw::game {
+
+namespace {
+constexpr double DARKEN = 0.65;
+constexpr float MIN_CHANNEL = 0.09f;
+constexpr int BG_LAYER = -10; // behind the play field
+constexpr Vec2 SCORE_AT{36, 14};
+constexpr Vec2 HEARTS_AT{Camera2D::CANVAS_W - 40 - 32 - 72, 58};
+constexpr double HEART_STEP = 72;
+
+Label* hud_label(Node& parent, const char* name, const char* text, int size) {
+    auto* lbl = parent.make_child<Label>(name, text, size);
+    lbl->set_shadow(true);
+    return lbl;
+}
+} // namespace
+
+Color sky_tint(const Color& c) {
+    auto ch = [](float v) { return std::max(v * static_cast<float>(1.0 - DARKEN), MIN_CHANNEL); };
+    return {ch(c.r), ch(c.g), ch(c.b), 1.0f};
+}
+
+Hud::Hud() : Node("canvas_HUD") {
+    auto* bg = make_child<CanvasLayer>("background", BG_LAYER);
+    bg_dimension = bg->make_child<ParallaxLayer>("bg_dimension", env_art::texture(ui_art::BG_SKY));
+    bg_dimension2 =
+        bg->make_child<ParallaxLayer>("bg_dimension2", env_art::texture(ui_art::BG_STARS));
+    ui_art::sky_layers(*bg_dimension, *bg_dimension2);
+
+    auto* layer = make_child<CanvasLayer>("hud", ui_art::HUD_LAYER);
+    score_box = layer->make_child<HBox>("score_box", 18.0);
+    score_box->set_position(SCORE_AT);
+    score_lbl = hud_label(*score_box, "score_lbl", "0", FONT_SCORE);
+    bonus_lbl = hud_label(*score_box, "bonus_lbl", "0 x", FONT_HEADING);
+    bonus_word_lbl = hud_label(*score_box, "bonus_word_lbl", "combo", FONT_BUTTON);
+    bonus_notif = hud_label(*layer, "bonus_notif", "", FONT_HEADING);
+    spec_score_notif = hud_label(*layer, "spec_score_notif", "", FONT_HEADING);
+    spec_score_notif->set_color(ui_art::TOME_GOLD);
+    message_lbl = hud_label(*layer, "message_lbl", "", FONT_HEADING);
+    ui_art::message_label(*message_lbl);
+
+    extra_lives = layer->make_child<Node2D>("extra_lives");
+    extra_lives->set_position(HEARTS_AT);
+    for (size_t i = 0; i < HEART_SLOTS; ++i) {
+        bool full = i < HEART_SLOTS / 2;
+        auto* slot = extra_lives->make_child<Sprite>(
+            full ? "heart_full" : "heart_empty",
+            env_art::texture(full ? ui_art::HEART_FULL : ui_art::HEART_EMPTY));
+        slot->set_position({HEART_STEP * (static_cast<double>(i % 3) - 1.0), 0});
+        heart_slots[i] = slot;
+    }
+
+    message_anim = make_child<AnimationPlayer>("message_anim");
+    bonus_anim = make_child<AnimationPlayer>("bonus_anim");
+    ex_score_anim = make_child<AnimationPlayer>("ex_score_anim");
+    hearts_anim = make_child<AnimationPlayer>("hearts_anim");
+    ui_art::hud_animations(*this);
+    score_tween_ = make_child<Tween>("score_tween");
+    bonus_tween_ = make_child<Tween>("bonus_tween");
+    spec_tween_ = make_child<Tween>("spec_tween");
+    bg_tween_ = make_child<Tween>("bg_tween");
+}
+
+void Hud::ready() {
+    Rng& rng = gameplay_rng();
+    Vec2 offset{rng.randf_range(0.0, Camera2D::CANVAS_W), rng.randf_range(0.0, Camera2D::CANVAS_H)};
+    bg_dimension->set_motion_offset(offset);
+    bg_dimension2->set_motion_offset(offset);
+    change_bg_colors();
+    hide();
+    GAMESTATE->score_changed.connect(
+        this, [this](double old, double now, bool tome) { update_score(old, now, tome); });
+    GAMESTATE->bonus_changed.connect(this, [this](double b, Color c) { update_bonus(b, c); });
+    GAMESTATE->new_highscore.connect(this, [this] { show_message("New highscore!"); });
+    GAMESTATE->extra_life_gained.connect(this, [this](int64_t n) { extra_life_changed(n); });
+    GAMESTATE->extra_life_lost.connect(this, [this](int64_t n) { extra_life_changed(n); });
+    GAMESTATE->pallete_changed.connect(this, [this] { change_bg_colors(); });
+    b_n_offset = score_box->position();
+    bonus_notif->set_position(bonus_lbl->position() + b_n_offset);
+    spec_score_notif->set_position(score_lbl->position() + b_n_offset);
+    extra_life_changed(0);
+}
+
+void Hud::set_number(Label& lbl, const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    lbl.set_text(text);
+    score_box->fit();
+}
+
+void Hud::update_score(double curr_score, double value, bool spec_score) {
+    // The newer count-up takes the label over.
+    score_tween_->remove_all();
+    score_tween_->interpolate_value("score", curr_score, value, COUNT_UP, Trans::Linear,
+                                    Ease::InOut,
+                                    [this](double v) { set_number(*score_lbl, "%0.0f", v); });
+    set_number(*score_lbl, "%0.0f", curr_score);
+    score_tween_->start();
+    if (!spec_score) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "+%0.0f!", value - curr_score);
+    spec_score_notif->set_text(text);
+    rise(*spec_tween_, *spec_score_notif, *score_lbl);
+    ex_score_anim->play("ex_score");
+}
+
+void Hud::update_bonus(double value, const Color& _color) {
+    set_number(*bonus_lbl, "%0.0f x", value);
+    bonus_word_lbl->set_self_modulate(_color);
+    if (value <= 1) return;
+    bonus_notif->set_text(bonus_lbl->text());
+    rise(*bonus_tween_, *bonus_notif, *bonus_lbl);
+    bonus_anim->play("bonus");
+}
+
+// A notice starts on its label in the box and floats up from there.
+void Hud::rise(Tween& tween, Label& notif, const Label& from) {
+    Vec2 start = from.position() + b_n_offset;
+    notif.set_position(start);
+    tween.remove_all();
+    tween.interpolate_vec2("rise", start, start - Vec2{0, NOTIF_RISE}, NOTIF_TIME, Trans::Quad,
+                           Ease::InOut, [&notif](Vec2 p) { notif.set_position(p); });
+    tween.start();
+}
+
+void Hud::show_message(std::string_view text) {
+    message_lbl->set_text(text);
+    message_anim->play("show_message");
+}
+
+void Hud::extra_life_changed(int64_t curr_amt) {
+    for (Sprite* s : heart_slots)
+        s->hide();
+    for (size_t i = HEART_SLOTS / 2; i < HEART_SLOTS; ++i)
+        heart_slots[i]->show();
+    for (int64_t i = 0; i < curr_amt && i < static_cast<int64_t>(HEART_SLOTS / 2); ++i) {
+        heart_slots[static_cast<size_t>(i)]->show();
+        heart_slots[static_cast<size_t>(i) + HEART_SLOTS / 2]->hide();
+    }
+    extra_lives->show();
+    if (curr_amt > prev_heart_amt) hearts_anim->play("heart_gained");
+    prev_heart_amt = curr_amt;
+}
+
+void Hud::change_bg_colors() {
+    const Palette& palette = Hats::HAT_PALETTES[static_cast<size_t>(GAMESTATE->stats.rng_palette)];
+    Color to = sky_tint(palette[gameplay_rng().pick(static_cast<uint32_t>(palette.size()))]);
+    bg_tween_->remove_all();
+    bg_tween_->interpolate_color("tint", bg_dimension->modulate(), to, interp_speed, Trans::Linear,
+                                 Ease::InOut, [this](Color c) { bg_dimension->set_modulate(c); });
+    bg_tween_->start();
+}
+
+std::array<CanvasItem*, 5> Hud::overlay() const {
+    return {score_box, message_lbl, bonus_notif, spec_score_notif, extra_lives};
+}
+
+void Hud::set_elements_visible(bool hud, bool bg) {
+    for (CanvasItem* item : overlay())
+        item->set_visible(hud);
+    bg_dimension->set_visible(bg);
+    bg_dimension2->set_visible(bg);
+}
+
+void Hud::hide() {
+    set_elements_visible(false, false);
+    trace_screen(false);
+}
+
+void Hud::hide_except_bg() {
+    set_elements_visible(false, true);
+    trace_screen(false);
+}
+
+// The notices and the hearts come into view through their own animations and events.
+void Hud::show() {
+    score_box->show();
+    bg_dimension->show();
+    bg_dimension2->show();
+    trace_screen(true);
+}
+
+void Hud::trace_screen(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    trace("screen").str("name", "hud").str("state", shown ? "shown" : "hidden");
+}
+
+} // namespace vw::game

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace vw {
+class Label;
+class ParallaxLayer;
+class TextureButton;
+} // namespace vw
+
+namespace vw::game {
+class Hud;
+}
+
+// The authored look of the run's screens (HUD and end screen): pictures, layers, colours and
+// named animations. The screens say what happens; this says how it looks.
+namespace vw::game::ui_art {
+
+// Above the play field, under the loader (150) and the popups (200).
+constexpr int HUD_LAYER = 10;
+constexpr int END_SCREEN_LAYER = 20;
+
+constexpr std::string_view BG_SKY = "Art/Bg/bg_dimension.png";
+constexpr std::string_view BG_STARS = "Art/Bg/bg_dimension2.png";
+constexpr std::string_view HEART_FULL = "Art/UI/heart_full.png";
+constexpr std::string_view HEART_EMPTY = "Art/UI/heart_empty.png";
+constexpr std::string_view CARD = "Art/UI/panel_card_9slice.png";
+
+inline const Color TOME_GOLD = Color::from_hex("ffd25d");
+inline const Color MESSAGE_BLUE = Color::from_hex("77b4ff");
+// A continue button at its limit.
+inline const Color SPENT_RED = Color::from_hex("ff3131");
+
+// Every picture the HUD and the end screen show, for the loader to decode ahead of the run.
+std::vector<std::string> run_pictures();
+
+void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars);
+void message_label(Label& lbl);
+void hud_animations(Hud& hud);
+// A picture button from "Art/UI/<name>.png" and its "_pressed" twin, at the picture's size.
+void picture_button(TextureButton& btn, std::string_view name);
+
+} // namespace vw::game::ui_art

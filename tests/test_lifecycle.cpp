@@ -1,0 +1,402 @@
+// The run from the title to the end screen and on, through the frame loop: the first run, the
+// HUD, the end screen with its continues and limits, retry, home and the failed loads.
+#include <algorithm>
+
+#include "engine/io/staged_loader.hpp"
+#include "game/env/env_art.hpp"
+#include "game/globals/popups.hpp"
+#include "game/ui/ui_art.hpp"
+#include "support/popup_texts.hpp"
+#include "support/run_game.hpp"
+#include "support/temp_dir.hpp"
+#include "tests/test_env_support.hpp"
+
+namespace vw::test_env {
+namespace {
+
+using test::popup_texts;
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class Lifecycle : public PlayField {
+  protected:
+    explicit Lifecycle(bool fake_ads = false) : PlayField(fake_ads) {}
+
+    // A fresh main scene on its title, as at start-up; the music starts a frame after its call.
+    MainScene* title() {
+        tree.set_current_scene(make_main_scene());
+        frames(2);
+        return scene();
+    }
+    // A finger on the middle of a control.
+    void press(const Control& c) {
+        tree.push_input({InputEvent::Type::TouchDown, c.global_rect().center(), false});
+        frame();
+    }
+    bool playing() const { return scene()->run_state() == MainScene::RunState::Playing; }
+    bool run_over() const { return scene()->run_state() == MainScene::RunState::RunOver; }
+    // From the title into a run on Normal, up to the first catch.
+    void play_from_title() {
+        press(*title()->canvas_title_screen->play_med_btn);
+        ASSERT_TRUE(frames_until([&] { return playing() && holder(); }));
+    }
+    // The next cast goes nowhere and no heart covers it.
+    void end_run() {
+        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        GAMESTATE->stats.extra_lives = 0;
+        for (Hat* h : hats_ahead())
+            h->set_position(h->position() + Vec2{0, 4000});
+        tap();
+        ASSERT_TRUE(frames_until([&] { return run_over(); }, 1000));
+    }
+    EndScreen& end_screen() const { return *scene()->canvas_end_screen; }
+    Hud& hud() const { return *scene()->canvas_HUD; }
+    std::vector<std::string> screens() const {
+        std::vector<std::string> out;
+        for (const Json& j : lines("screen"))
+            out.push_back(j["name"].get<std::string>() + " " + j["state"].get<std::string>());
+        return out;
+    }
+    std::vector<std::string> music() const { return capture_field("music", "name"); }
+    std::vector<std::string> capture_field(const char* ev, const char* key) const {
+        std::vector<std::string> out;
+        for (const Json& j : lines(ev))
+            out.push_back(j.value(key, ""));
+        return out;
+    }
+    // A scene asset that needs a picture nobody drew.
+    static void break_asset(const char* path) {
+        io::SceneAsset broken = *io::find_scene_asset(path);
+        broken.files.push_back("Art/UI/no_such_picture.png");
+        io::register_scene_asset(path, broken);
+    }
+};
+
+class LifecycleWithAds : public Lifecycle {
+  protected:
+    LifecycleWithAds() : Lifecycle(true) {}
+};
+
+TEST_F(Lifecycle, FirstRunShowsTheTitleThenLoadsTheHatSceneAndGivesTheTipOnce) {
+    SETTINGS->first_time_tip = true;
+    MainScene* s = title();
+    EXPECT_TRUE(s->title_shown());
+    EXPECT_EQ(screens(), (std::vector<std::string>{"title shown"}));
+    EXPECT_EQ(music(), (std::vector<std::string>{"main_menu"}));
+    press(*s->canvas_title_screen->play_med_btn);
+    EXPECT_EQ(s->canvas_title_screen, nullptr);
+    EXPECT_TRUE(contains(sounds(), "button"));
+    ASSERT_FALSE(lines("loader").empty());
+    EXPECT_EQ(lines("loader")[0]["text"], LOAD_HAT_TEXT);
+    ASSERT_TRUE(frames_until([&] { return playing(); }));
+    frame();
+    EXPECT_EQ(screens(), (std::vector<std::string>{"title shown", "title hidden", "hud shown"}));
+    EXPECT_EQ(hud().score_lbl->text(), "0");
+    EXPECT_FALSE(end_screen().shown());
+    EXPECT_EQ(popup_texts(*GAMESTATE),
+              (std::vector<std::string>{"Tap to cast a spell, don't miss the hat!"}));
+    EXPECT_FALSE(SETTINGS->first_time_tip);
+    EXPECT_EQ(lines("file_written").back()["file"], "settings.save");
+    auto tracks = music();
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_TRUE(tracks[1] == "ingame0" || tracks[1] == "ingame1");
+    EXPECT_FALSE(BG_LOAD->overlay_shown());
+}
+
+TEST_F(Lifecycle, TheHudCountsUpFollowsTheBonusAndShowsTheHearts) {
+    play_from_title();
+    Hud& h = hud();
+    h.update_score(0, 120);
+    frames(6); // half of the count-up
+    EXPECT_EQ(h.score_lbl->text(), "60");
+    h.update_score(120, 300); // a newer count-up takes over and ends last
+    frames(13);
+    EXPECT_EQ(h.score_lbl->text(), "300");
+    // The tome bonus: "+N!" rises 30 px from the score.
+    h.update_score(300, 450, true);
+    Vec2 start = h.spec_score_notif->position();
+    EXPECT_EQ(start, h.score_lbl->position() + h.b_n_offset);
+    EXPECT_EQ(h.spec_score_notif->text(), "+150!");
+    frames(31);
+    EXPECT_NEAR(h.spec_score_notif->position().y, start.y - 30, 1e-9);
+    // A bonus above 1 rises as a notice too; 0 and 1 change the label alone.
+    const Color tier = Color::from_hex("ff5d5d");
+    for (double bonus : {2.0, 1.0, 0.0}) {
+        h.bonus_notif->hide();
+        h.update_bonus(bonus, tier);
+        char text[8];
+        std::snprintf(text, sizeof text, "%.0f x", bonus);
+        EXPECT_EQ(h.bonus_lbl->text(), text);
+        EXPECT_EQ(h.bonus_notif->visible(), bonus > 1) << bonus;
+        EXPECT_EQ(h.bonus_word_lbl->self_modulate(), tier);
+    }
+    // Hearts: n full of three; only a gain bounces the row.
+    for (int64_t n : {0, 1, 2, 3, 1}) {
+        h.extra_life_changed(n);
+        for (int64_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(h.heart_slots[i]->visible(), i < n) << n;
+            EXPECT_EQ(h.heart_slots[i + 3]->visible(), i >= n) << n;
+        }
+    }
+    h.extra_life_changed(2);
+    EXPECT_EQ(h.hearts_anim->current_animation(), "heart_gained");
+    h.hearts_anim->stop();
+    h.extra_life_changed(1);
+    EXPECT_FALSE(h.hearts_anim->is_playing());
+}
+
+TEST_F(Lifecycle, TheSkyTakesADarkenedPaletteColourNeverBelowNineHundredths) {
+    const std::pair<const char*, Color> cases[] = {
+        {"311d3f", {0.09f, 0.09f, 0.09f, 1}},
+        {"ffffff", {0.35f, 0.35f, 0.35f, 1}},
+        {"ff0000", {0.35f, 0.09f, 0.09f, 1}},
+    };
+    for (const auto& [hex, want] : cases) {
+        Color got = sky_tint(Color::from_hex(hex));
+        EXPECT_NEAR(got.r, want.r, 1e-6) << hex;
+        EXPECT_NEAR(got.g, want.g, 1e-6) << hex;
+        EXPECT_NEAR(got.b, want.b, 1e-6) << hex;
+    }
+    // Each change glides there in 1.5 s from a colour of the current palette; the stars keep
+    // their own colours.
+    play_from_title();
+    Hud& h = hud();
+    h.change_bg_colors();
+    frames(91);
+    const Palette& palette = Hats::HAT_PALETTES[GAMESTATE->stats.rng_palette];
+    Color tint = h.bg_dimension->modulate();
+    EXPECT_TRUE(std::any_of(palette.begin(), palette.end(),
+                            [&](const Color& c) { return sky_tint(c) == tint; }));
+    EXPECT_EQ(h.bg_dimension2->modulate(), Color{});
+}
+
+TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
+    play_from_title();
+    GAMESTATE->stats.score = 1234;
+    end_run();
+    EXPECT_TRUE(end_screen().shown());
+    EXPECT_FALSE(hud().score_lbl->is_visible_in_tree());
+    EXPECT_TRUE(hud().bg_dimension->is_visible_in_tree()) << "the sky stays behind it";
+    Json shown = lines("end_screen").back();
+    EXPECT_EQ(shown["score_text"], "Score: 1234");
+    EXPECT_EQ(shown["best_text"], "Best: 1234");
+    EXPECT_EQ(shown["level_text"], "Level reached: 0");
+    EXPECT_EQ(shown["difficulty_text"], "Difficulty: Normal");
+    EXPECT_EQ(shown["prompt"], "Continue?");
+    for (int used = 0; used < 3; ++used) {
+        Json j = lines("end_screen").back();
+        EXPECT_EQ(j["heart_caption"], "Bonus heart - " + std::to_string(used) + "/3");
+        EXPECT_EQ(j["ad_caption"], "Watch an ad - 0/2");
+        EXPECT_TRUE(j["heart_enabled"]);
+        press(*end_screen().bonus_heart_btn);
+        // The heart is back, the combo at 0, the HUD up and the wizard redirects the spell.
+        EXPECT_EQ(GAMESTATE->stats.extra_lives, 1);
+        EXPECT_EQ(GAMESTATE->stats.bonus, 0);
+        EXPECT_FALSE(end_screen().shown());
+        EXPECT_TRUE(hud().score_lbl->is_visible_in_tree());
+        EXPECT_TRUE(hud().heart_slots[0]->is_visible_in_tree());
+        ASSERT_TRUE(frames_until([&] { return !lines("redirect").empty() && holder(); }));
+        end_run();
+    }
+    Json last = lines("end_screen").back();
+    EXPECT_EQ(last["heart_caption"], "Bonus heart - 3/3");
+    EXPECT_FALSE(last["heart_enabled"]);
+    EXPECT_TRUE(end_screen().bonus_heart_btn->disabled());
+    EXPECT_EQ(end_screen().bonus_heart_btn->modulate(), ui_art::SPENT_RED);
+    press(*end_screen().bonus_heart_btn);
+    EXPECT_TRUE(end_screen().shown()) << "a spent continue ignores the finger";
+    EXPECT_EQ(lines("run_end").size(), 4u);
+    EXPECT_EQ(lines("file_written").back()["file"], "data.save");
+}
+
+TEST_F(Lifecycle, WithoutAnAdvertisingServiceWatchAnAdShowsOnlyThePrompt) {
+    play_from_title();
+    end_run();
+    press(*end_screen().watch_ad_btn);
+    frames(120);
+    EXPECT_TRUE(end_screen().shown());
+    EXPECT_EQ(end_screen().continue_lbl->text(), EndScreen::CONTINUE_AD_TEXT);
+    EXPECT_FALSE(end_screen().watch_ad_btn->disabled());
+    EXPECT_EQ(GAMESTATE->stats.times_seen_rewarded_ad, 0);
+    EXPECT_TRUE(lines("advert").empty());
+}
+
+TEST_F(LifecycleWithAds, AnAdvertContinuesWithNoHeartTwiceARun) {
+    play_from_title();
+    for (int seen = 0; seen < 2; ++seen) {
+        end_run();
+        EXPECT_EQ(lines("end_screen").back()["ad_caption"],
+                  "Watch an ad - " + std::to_string(seen) + "/2");
+        press(*end_screen().watch_ad_btn);
+        EXPECT_TRUE(end_screen().shown()) << "the advert plays first";
+        ASSERT_TRUE(frames_until([&] { return !end_screen().shown(); }, 200));
+        EXPECT_EQ(GAMESTATE->stats.times_seen_rewarded_ad, seen + 1);
+        EXPECT_EQ(GAMESTATE->stats.extra_lives, 0);
+        EXPECT_EQ(GAMESTATE->stats.bonus, 0);
+        EXPECT_FALSE(hud().extra_lives->is_visible_in_tree()) << "no heart event came";
+        ASSERT_TRUE(frames_until([&] { return !lines("redirect").empty() && holder(); }));
+    }
+    end_run();
+    Json j = lines("end_screen").back();
+    EXPECT_EQ(j["ad_caption"], "Watch an ad - 2/2");
+    EXPECT_FALSE(j["ad_enabled"]);
+    EXPECT_TRUE(j["heart_enabled"]);
+    EXPECT_EQ(j["prompt"], EndScreen::CONTINUE_AD_TEXT);
+    EXPECT_EQ(end_screen().watch_ad_btn->modulate(), ui_art::SPENT_RED);
+}
+
+TEST_F(Lifecycle, RetryReloadsThroughTheLoaderAndStartsAtTheSameDifficulty) {
+    tree.set_current_scene(make_main_scene());
+    frame();
+    press(*scene()->canvas_title_screen->play_easy_btn);
+    ASSERT_TRUE(frames_until([&] { return playing() && holder(); }));
+    end_run();
+    Handle<MainScene> old = scene()->handle<MainScene>();
+    auto count_buttons = [&] {
+        auto played = sounds();
+        return std::count(played.begin(), played.end(), "button");
+    };
+    auto buttons = count_buttons();
+    size_t tracks = music().size();
+    press(*end_screen().retry_btn);
+    for (TextureButton* b : {end_screen().home_btn, end_screen().retry_btn,
+                             end_screen().watch_ad_btn, end_screen().bonus_heart_btn})
+        EXPECT_TRUE(b->disabled());
+    EXPECT_EQ(BG_LOAD->overlay_text(), LOAD_RETRY_TEXT);
+    ASSERT_TRUE(frames_until([&] { return !old; }, 200));
+    EXPECT_EQ(scene()->run_state(), MainScene::RunState::Reloading);
+    EXPECT_FALSE(scene()->title_shown());
+    ASSERT_TRUE(frames_until([&] { return playing(); }, 200));
+    EXPECT_FALSE(BG_LOAD->overlay_shown());
+    EXPECT_EQ(GAMESTATE->rules.selected_difficulty, DIFFICULTY::EASIER);
+    frame(); // the music starts a frame after its call
+    EXPECT_EQ(count_buttons(), buttons + 1) << "only the end screen's press";
+    EXPECT_EQ(lines("loader").size(), 2u) << "no second hat-scene load";
+    auto all = music();
+    std::vector<std::string> after(all.begin() + static_cast<long>(tracks), all.end());
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_NE(after.at(0), "main_menu");
+    // The done_bg_loading of the reload, then three frames, then the run.
+    int handed = lines("done_bg_loading").back()["f"];
+    EXPECT_EQ(lines("run_start").back()["f"].get<int>() - handed, 3);
+}
+
+TEST_F(Lifecycle, HomeGoesBackToAFreshTitleAndTheNextRunLoadsTheHatSceneAgain) {
+    play_from_title();
+    end_run();
+    press(*end_screen().home_btn);
+    frame();
+    ASSERT_NE(scene()->canvas_title_screen, nullptr);
+    EXPECT_TRUE(scene()->title_shown());
+    EXPECT_EQ(music().back(), "main_menu");
+    EXPECT_EQ(GAMESTATE->HAT, nullptr);
+    EXPECT_TRUE(popup_texts(*GAMESTATE).empty());
+    press(*scene()->canvas_title_screen->play_med_btn);
+    ASSERT_TRUE(frames_until([&] { return playing(); }));
+    EXPECT_EQ(lines("loader").size(), 2u);
+    EXPECT_EQ(lines("loader").back()["text"], LOAD_HAT_TEXT);
+}
+
+// Whichever load fails, its popup is up and the player stands on a title that works.
+TEST_F(Lifecycle, AFailedLoadShowsItsPopupAndLeavesAWorkingTitle) {
+    enum class Way { FirstRun, Retry, Home };
+    for (Way way : {Way::FirstRun, Way::Retry, Way::Home}) {
+        register_env_scenes();
+        if (way != Way::FirstRun) {
+            play_from_title();
+            end_run();
+        } else {
+            title();
+        }
+        break_asset(way == Way::FirstRun ? GameState::HAT_SCENE : GameState::MAIN_SCENE);
+        if (way == Way::FirstRun) press(*scene()->canvas_title_screen->play_med_btn);
+        if (way == Way::Retry) press(*end_screen().retry_btn);
+        if (way == Way::Home) press(*end_screen().home_btn);
+        ASSERT_TRUE(frames_until([&] { return !popup_texts(*GAMESTATE).empty(); }, 200));
+        frames(2);
+        EXPECT_EQ(popup_texts(*GAMESTATE), (std::vector<std::string>{LOAD_ERROR_TEXT}))
+            << static_cast<int>(way);
+        EXPECT_FALSE(BG_LOAD->overlay_shown());
+        ASSERT_NE(scene()->canvas_title_screen, nullptr) << static_cast<int>(way);
+        EXPECT_TRUE(scene()->title_shown());
+        // The player taps the popup away and plays.
+        register_env_scenes();
+        tree.push_input({InputEvent::Type::TouchDown, {8, 712}, false}); // outside the window
+        frame();
+        EXPECT_TRUE(popup_texts(*GAMESTATE).empty());
+        press(*scene()->canvas_title_screen->play_med_btn);
+        ASSERT_TRUE(frames_until([&] { return playing(); })) << static_cast<int>(way);
+        tree.set_current_scene(nullptr);
+    }
+}
+
+struct Played {
+    int status;
+    std::vector<Json> lines;
+};
+Played play_cli(
+    const std::string& flags,
+    const std::function<void(const std::string&)>& prepare = [](const std::string&) {}) {
+    test::TempDir dir;
+    std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    prepare(data);
+    std::string trace = dir.file("trace.jsonl");
+    int status =
+        test::run_game("--headless --seed 4 --data-dir " + data + " --trace " + trace + " " + flags)
+            .status;
+    std::vector<Json> out;
+    std::istringstream in(test::slurp(trace));
+    for (std::string l; std::getline(in, l);)
+        out.push_back(Json::parse(l));
+    return {status, out};
+}
+
+size_t count(const std::vector<Json>& lines, const std::string& ev) {
+    return std::count_if(lines.begin(), lines.end(), [&](const Json& j) { return j["ev"] == ev; });
+}
+
+TEST(LifecycleCli, StartRunSkipsTheTitleAsIfItsButtonWerePressed) {
+    Played p = play_cli("--frames 120 --start-run --difficulty 0");
+    ASSERT_EQ(p.status, 0);
+    EXPECT_EQ(count(p.lines, "run_start"), 1u);
+    for (const Json& j : p.lines) {
+        EXPECT_FALSE(j["ev"] == "screen" && j["name"] == "title") << j.dump();
+        EXPECT_FALSE(j["ev"] == "music" && j["name"] == "main_menu") << j.dump();
+        if (j["ev"] == "run_start") {
+            EXPECT_EQ(j["difficulty"], 0);
+        }
+    }
+    EXPECT_TRUE(std::any_of(p.lines.begin(), p.lines.end(), [](const Json& j) {
+        return j["ev"] == "sound" && j["name"] == "button" && j["f"] == 0;
+    }));
+}
+
+TEST(LifecycleCli, TheBotTapsAStartUpErrorPopupAwayAndPlaysOn) {
+    Played p = play_cli("--frames 100000 --autoplay=0 --runs 2", [](const std::string& data) {
+        std::ofstream(data + "/settings.save") << "not a save file";
+    });
+    ASSERT_EQ(p.status, 0);
+    EXPECT_GE(count(p.lines, "popup"), 2u) << "the damaged file and the first-time tip";
+    EXPECT_EQ(count(p.lines, "popup_closed"), count(p.lines, "popup"));
+    EXPECT_EQ(count(p.lines, "end_screen"), 2u);
+}
+
+TEST(LifecycleCli, AScriptPressesThePlayButtonAndReadsTheHud) {
+    test::TempDir dir;
+    std::string script = dir.file("input.txt");
+    std::ofstream(script) << "30 press play_med_btn\n"
+                             "200 dump score_lbl\n";
+    Played p = play_cli("--frames 201 --script " + script);
+    ASSERT_EQ(p.status, 0);
+    auto dump = std::find_if(p.lines.begin(), p.lines.end(),
+                             [](const Json& j) { return j["ev"] == "dump"; });
+    ASSERT_NE(dump, p.lines.end());
+    EXPECT_EQ((*dump)["text"], "0");
+    EXPECT_EQ((*dump)["visible"], true);
+}
+
+} // namespace
+} // namespace vw::test_env
