@@ -106,7 +106,7 @@ bool GameApp::step(double dt) {
     if (quit_) return false;
     tree_.frame(dt);
     // Headless runs replay exactly: the loader's stage begun in this frame ends before the next.
-    if (backend_->headless()) BackgroundLoad::wait_all_stages();
+    if (backend_->headless()) io::BackgroundLoad::wait_all_stages();
     if (!backend_->headless()) {
         bool shoot = !opts_.screenshot.empty() && opts_.at_frame && *opts_.at_frame == frame;
         std::string error;

@@ -49,12 +49,13 @@ int main(int argc, char** argv) {
     vw::app::GameApp app(opts);
     if (!app.init(std::move(script))) return 2;
     std::string dir = vw::io::user_data_dir(opts.data_dir);
+    uint64_t sound_seed = opts.seed ? *opts.seed ^ 0x51ed27c3a5b7d1e9ull : std::random_device{}();
     vw::app::create_services(app.tree(), dir, vw::game::make_file_cipher(vw::io::device_id(dir)),
-                             opts.headless, opts.fake_ads, opts.version_url);
+                             opts.headless, sound_seed, opts.fake_ads, opts.version_url);
     start_bot(app, opts);
     return app.run([&opts]() -> std::unique_ptr<vw::Node> {
         auto scene = vw::game::make_main_scene();
-        if (opts.start_run) scene->start_run_when_ready(opts.difficulty);
+        if (opts.start_run) scene->start_run_when_ready(vw::game::difficulty_of(opts.difficulty));
         return scene;
     });
 }

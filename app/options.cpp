@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "app/version.hpp"
+#include "game/globals/settings.hpp"
 
 namespace vw::app {
 
@@ -19,7 +19,8 @@ int fail(const std::string& what) {
 
 ParseResult parse_options(int argc, char** argv, Options& o) {
     CLI::App cli{"Vortel Wizard: fling the spell from hat to hat.", "vortel-wizard"};
-    cli.set_version_flag("--version", std::string("Vortel Wizard ") + GAME_VERSION);
+    cli.set_version_flag("--version",
+                         std::string("Vortel Wizard ") + game::Settings::GAME_VERSION_INFO);
     cli.add_flag("--headless", o.headless, "No window and no sound device; a virtual 60 fps clock");
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", o.seed, "Every reseed of the gameplay generator is deterministic");

@@ -15,13 +15,14 @@ namespace vw::app {
 using namespace vw::game;
 
 void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCipher cipher,
-                     bool headless, bool fake_ads, const std::string& version_url) {
+                     bool headless, uint64_t sound_seed, bool fake_ads,
+                     const std::string& version_url) {
     Node* root = tree.root();
     auto* gs = root->make_child<GameState>();
     gs->make_main_scene = [] { return load_main_scene(); };
     root->make_child<Hats>();
     root->make_child<Settings>(data_dir, std::move(cipher), gs->progress)->start_up();
-    root->make_child<Audio>(headless);
+    root->make_child<Audio>(headless)->seed_pitches(sound_seed);
     AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
     AUDIO->set_music_enabled(SETTINGS->s_enable_music);
     SETTINGS->set_audio_settings();

@@ -15,7 +15,7 @@ struct Run {
         gs.score_changed.connect([this](double, double n, bool) { shown = n; });
         gs.bonus_changed.connect([this](double b, Color) { shown += b; });
         gs.pallete_changed.connect([this] { shown += 1; });
-        gs.set_difficulty(1);
+        gs.set_difficulty(DIFFICULTY::NORMAL);
         gs.reset_stats(0);
     }
     ~Run() { Trace::get().close(); }
@@ -39,7 +39,7 @@ static void BM_CalcSpecialHat(benchmark::State& state) {
     int64_t specials = 0;
     for (auto _ : state) {
         run.gs.stats.score += 350; // a few specials among many single hats, as in play
-        specials += run.gs.calc_special_hat() >= 0 ? 1 : 0;
+        specials += run.gs.calc_special_hat() != SPECIAL_KIND::NONE ? 1 : 0;
     }
     benchmark::DoNotOptimize(specials);
     state.counters["special_share"] =

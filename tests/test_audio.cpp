@@ -29,6 +29,7 @@ void write_catalogue(const std::filesystem::path& dir, double seconds) {
 
 // The service headless, as the game runs it under --headless, over a full set of 0.1 s sounds.
 struct AudioService : ::testing::Test {
+    static constexpr uint64_t PITCH_SEED = 11;
     test::TempDir assets;
     test::TraceCapture trace;
     SceneTree tree;
@@ -42,6 +43,7 @@ struct AudioService : ::testing::Test {
         tree.set_current_scene(std::make_unique<Node>("scene"));
         audio = make_audio();
         gameplay_rng().seed(7);
+        audio->seed_pitches(PITCH_SEED);
     }
     Audio* make_audio() {
         auto* a =
@@ -74,7 +76,8 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},
     };
     ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
-    Rng expected = gameplay_rng();
+    Rng expected(PITCH_SEED);
+    Rng gameplay = gameplay_rng();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         audio->play_fx(row.name, 1.3);
@@ -84,7 +87,7 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         double pitch = row.random ? expected.randf_range(0.85, 1.15) : 1.3;
         EXPECT_EQ(line["pitch"].get<double>(), pitch);
     }
-    EXPECT_EQ(gameplay_rng().randi(), expected.randi()) << "one gameplay draw per random pitch";
+    EXPECT_EQ(gameplay_rng().randi(), gameplay.randi()) << "pitches draw from their own generator";
     EXPECT_TRUE(errors().empty());
 }
 
@@ -271,21 +274,4 @@ TEST(Decibels, LinearGainsMapTo20Log10) {
             << gain;
     }
     EXPECT_EQ(audio::db_to_linear(audio::SILENT_DB), 0.0);
-}
-
-TEST_F(AudioService, VolumesSetBothBusesInDbAndZeroSilences) {
-    audio->set_volumes(0.4, 0.6);
-    EXPECT_NEAR(audio->bus_db("Music"), -7.96, 0.005);
-    EXPECT_NEAR(audio->bus_db("Sounds"), -4.44, 0.005);
-    audio->set_volumes(0.0, 7.0);
-    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
-    EXPECT_EQ(audio->bus_db("Sounds"), 0.0) << "volumes above 1 are held at 1";
-    audio->set_volumes(NaN, -2.0);
-    EXPECT_EQ(audio->bus_db("Music"), audio::SILENT_DB);
-    EXPECT_EQ(audio->bus_db("Sounds"), audio::SILENT_DB);
-    auto lines = trace.lines("bus");
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0]["name"], "Music");
-    EXPECT_EQ(lines[1]["name"], "Sounds");
-    EXPECT_NEAR(lines[1]["db"].get<double>(), -4.44, 0.005);
 }

@@ -153,13 +153,13 @@ TEST_F(DiskRecording, PitchChangesTheLengthOfWhatIsPlayed) {
 TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
     test::write_tone_wav(std::filesystem::path(dir.path()) / "Audio/Sounds/spell_hit.wav", 0.3);
     test::TraceCapture trace;
-    gameplay_rng().seed(3);
-    for (int take = 0; take < 2; ++take) {
+    for (uint64_t take = 0; take < 2; ++take) {
         {
             SceneTree tree;
             auto* audio = tree.root()->make_child<game::Audio>(
                 false, std::filesystem::path(dir.path()).string());
             ASSERT_TRUE(audio->mixer().device_open());
+            audio->seed_pitches(3 + take);
             audio->play_fx("spell_hit0");
             ASSERT_TRUE(
                 frames_until([&] { return audio->child_count() == 1; }, [&] { tree.frame(0.0); }));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/globals/settings.hpp"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +40,17 @@ TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
 TEST(Cli, HelpAndVersionExitZero) {
     EXPECT_EQ(run_game("--help").status, 0);
     EXPECT_EQ(run_game("--version").status, 0);
+}
+
+// The version printed is the project version the build was made from.
+TEST(Cli, VersionIsTheProjectVersion) {
+    FILE* p = popen((std::string(VW_BINARY) + " --version").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+    pclose(p);
+    EXPECT_EQ(std::string(line), std::string("Vortel Wizard ") + VW_GAME_VERSION + "\n");
+    EXPECT_STREQ(vw::game::Settings::GAME_VERSION_INFO, VW_GAME_VERSION);
 }
 
 TEST(Cli, BadScriptLinesAreRejectedWithTheirLineNumber) {

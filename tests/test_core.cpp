@@ -8,6 +8,7 @@
 #include "engine/core/node_pool.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/physics/area2d.hpp"
 #include "tests/support/alloc_counter.hpp"
 
 using namespace vw;
@@ -284,6 +285,41 @@ TEST(Tween, InterpolatesAndReportsEachAndAllCompletions) {
     EXPECT_FALSE(tw.is_active());
 }
 
+// Chained steps add up to their durations, whether the next step's tween stands after the
+// finishing one in the tree or before it, and whether the chain starts inside a frame or before.
+TEST(Tween, StepsStartedByACompletionAddUpToTheirDurations) {
+    for (bool next_first : {false, true})
+        for (bool start_in_frame : {false, true}) {
+            SceneTree tree;
+            tree.set_current_scene(std::make_unique<Node>("scene"));
+            Node* scene = tree.current_scene();
+            Tween* second = next_first ? scene->make_child<Tween>("second") : nullptr;
+            auto* first = scene->make_child<Tween>("first");
+            if (!second) second = scene->make_child<Tween>("second");
+            uint64_t began = 0, done = 0;
+            auto begin = [&] {
+                began = tree.frame_count();
+                first->interpolate("a", 0.3, Trans::Linear, Ease::InOut, [](double) {});
+                first->start();
+            };
+            first->tween_all_completed.connect([&] {
+                second->interpolate("b", 0.9, Trans::Linear, Ease::InOut, [](double) {});
+                second->start();
+            });
+            second->tween_all_completed.connect([&] { done = tree.frame_count(); });
+            if (start_in_frame)
+                tree.call_deferred(begin);
+            else
+                begin();
+            for (int i = 0; i < 100 && !done; ++i)
+                tree.frame(1.0 / 60.0);
+            // Started during frame N (or before frame N runs), 1.2 s of frames end at N + 72
+            // (or N + 71: the first of them is frame N itself).
+            EXPECT_EQ(done - began, start_in_frame ? 72u : 71u)
+                << next_first << " " << start_in_frame;
+        }
+}
+
 TEST(Tween, RepeatStartsOverAndRemoveAllStops) {
     Tween tw;
     double v = 0;
@@ -369,4 +405,45 @@ TEST(Tree, TouchesGoToTheHighestLayerFirstThenTheWorld) {
     tree.push_input({InputEvent::Type::TouchDown, {1, 1}, false});
     tree.frame(1.0 / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "backdrop"}));
+}
+
+// Preconditions that only a programming error breaks stop the Debug build where they are broken.
+TEST(PreconditionsDeathTest, BrokenOnesStopTheDebugBuild) {
+#ifdef VW_ASSERTS
+    struct Case {
+        const char* what;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"a child past the last", [] { (void)Node("lonely").child(0); }},
+        {"a handle of the wrong type", [] { (void)Node("plain").handle<Timer>(); }},
+        {"a node cast to what it is not",
+         [] {
+             Node plain("plain");
+             (void)node_cast<Timer>(&plain);
+         }},
+        {"the root freed",
+         [] {
+             SceneTree tree;
+             tree.root()->queue_free();
+             tree.frame(1.0 / 60.0);
+         }},
+        {"an overlap pass begun inside another",
+         [] {
+             SceneTree tree;
+             tree.set_current_scene(std::make_unique<Node>("scene"));
+             const std::vector<Vec2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+             auto* a = tree.current_scene()->make_child<Area2D>("a");
+             auto* b = tree.current_scene()->make_child<Area2D>("b");
+             a->set_polygon(square);
+             b->set_polygon(square);
+             a->area_entered.connect([&tree](Area2D*) { Area2D::step_all(tree); });
+             Area2D::step_all(tree);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.run(), "assertion failed") << c.what;
+#else
+    GTEST_SKIP() << "preconditions are checked in the Debug build";
+#endif
 }

@@ -173,9 +173,9 @@ TEST(Sprite, TintReachesChildrenButOwnTintStaysHome) {
     EXPECT_EQ((std::array<int, 4>{c.r, c.g, c.b, c.a}), (std::array<int, 4>{255, 128, 0, 128}));
 }
 
-TEST(SpellMaterial, ColoursTheHeartWithBAndTheRimWithA) {
+TEST(TwoColorMaterial, ColoursTheHeartWithBAndTheRimWithA) {
     auto s = sheet_sprite();
-    SpellMaterial& m = s->use_material();
+    TwoColorMaterial& m = s->use_material();
     EXPECT_TRUE(m.set_param("color_a", Color::from_hex("ff0000")));
     EXPECT_TRUE(m.set_param("color_b", Color::from_hex("0000ff")));
     EXPECT_FALSE(m.set_param("color_c", Color::from_hex("00ff00")));

@@ -115,7 +115,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     Hat* top = s->double_spawn_hat_top.get();
     Hat* bot = s->double_spawn_hat_bot.get();
     ASSERT_TRUE(top && bot);
-    EXPECT_TRUE(top->special == 0 || bot->special == 0);
+    EXPECT_TRUE(top->special == SPECIAL_KIND::HEART || bot->special == SPECIAL_KIND::HEART);
     EXPECT_LT(top->position().y, bot->position().y);
     GAMESTATE->stats.extra_lives = 1;
     GAMESTATE->stats.bonus = 12;
@@ -131,12 +131,15 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     EXPECT_EQ(GAMESTATE->stats.bonus, 0.0);
     EXPECT_TRUE(contains(sounds(), "combo_lost"));
     EXPECT_LT((s->wizard->position() - left_from).length(), 1e-9) << "the wizard comes back there";
-    // The redirect gesture takes 1.2 s, then the spell goes for the upper hat.
-    int failed_at = lines("spell_failed")[0]["f"];
+    // The redirect gesture takes 0.3 s + 0.9 s = 72 frames from the retargeting's start, then the
+    // spell goes for the upper hat.
     ASSERT_TRUE(frames_until([&] { return !lines("redirect").empty(); }, 120));
+    int retarget_at = -1;
+    for (const Json& j : lines("wizard"))
+        if (j["anim"] == "APPEAR_TO_RETARGET") retarget_at = j["f"];
     Json r = lines("redirect")[0];
     EXPECT_EQ(r["target"], top->id);
-    EXPECT_NEAR(r["f"].get<int>() - failed_at, 72, 2);
+    EXPECT_EQ(r["f"].get<int>() - retarget_at, 72);
     Vec2 v{r["vx"], r["vy"]};
     EXPECT_NEAR(v.length(), 1520.0, 1e-6);
     EXPECT_TRUE(spell()->is_retargeting);
@@ -171,7 +174,7 @@ TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
         Hat* other = take_top ? bot : top;
         Handle<Hat> other_h = other->handle<Hat>();
         Handle<HatFx> other_fx = other->special_fx;
-        bool other_special = other->special != -1;
+        bool other_special = other->special != SPECIAL_KIND::NONE;
         other->set_position(other->position() + Vec2{0, 3000}); // off the line of the cast
         hop_to(*taken);
         Vec2 root = taken->position();

@@ -39,7 +39,7 @@ class PlayField : public ::testing::Test {
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
         Rng::set_seed_sequence(1000 + serial());
-        app::create_services(tree, dir_.string(), cipher(), true, fake_ads);
+        app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial(), fake_ads);
         SETTINGS->first_time_tip = false; // no notice over the field
     }
     ~PlayField() override {
@@ -54,7 +54,7 @@ class PlayField : public ::testing::Test {
     void frame() {
         Trace::get().set_frame(tree.frame_count());
         tree.frame(1.0 / 60.0);
-        BackgroundLoad::wait_all_stages();
+        io::BackgroundLoad::wait_all_stages();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -70,7 +70,7 @@ class PlayField : public ::testing::Test {
     }
 
     // A run started from a fresh main scene, as the play button does, up to its first catch.
-    MainScene* start_run(int difficulty = 1) {
+    MainScene* start_run(DIFFICULTY difficulty = DIFFICULTY::NORMAL) {
         tree.set_current_scene(make_main_scene());
         auto* scene = static_cast<MainScene*>(tree.current_scene());
         scene->new_game_pressed(0, difficulty);

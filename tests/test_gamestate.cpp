@@ -44,7 +44,7 @@ class GameStateTest : public ::testing::Test {
     void TearDown() override { Rng::set_seed_sequence(std::nullopt); }
 
     void start_run(int64_t difficulty) {
-        gs.set_difficulty(difficulty);
+        gs.set_difficulty(difficulty_of(difficulty));
         gs.reset_stats(0);
         clear_events();
     }
@@ -89,7 +89,7 @@ class GameStateTest : public ::testing::Test {
 
 TEST_F(GameStateTest, FreshServiceHoldsTheScheduleOfMultiplierTen) {
     EXPECT_EQ(gs.name(), "GAMESTATE");
-    EXPECT_EQ(gs.rules.selected_difficulty, 1);
+    EXPECT_EQ(gs.rules.selected_difficulty, DIFFICULTY::NORMAL);
     EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 1.25);
     EXPECT_DOUBLE_EQ(gs.score_multiplier, 10);
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 150);
@@ -117,8 +117,8 @@ TEST_P(PresetTest, AppliesTheRowOfTheDifficultyScaledByTheMultiplier) {
     gs.progress.normal_diff_highscore = 222;
     gs.progress.harder_diff_highscore = 333;
     gs.score_multiplier = c.m;
-    gs.set_difficulty(c.difficulty);
-    EXPECT_EQ(gs.rules.selected_difficulty, c.difficulty);
+    gs.set_difficulty(difficulty_of(c.difficulty));
+    EXPECT_EQ(gs.rules.selected_difficulty, difficulty_of(c.difficulty));
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, c.after);
     EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, c.heart);
     EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, c.tome);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
 
 TEST_F(GameStateTest, PresetKeepsTheMultiplierOfTheRunBefore) {
     gs.score_multiplier = 11; // the last hat of the run before drew an 11 wand
-    gs.set_difficulty(1);
+    gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);
     gs.score_multiplier = 10; // every hat of the new run draws a 10 wand
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 165);
@@ -167,7 +167,7 @@ TEST_F(GameStateTest, FirstThresholdsLieInTheirBandsOnEveryDifficulty) {
 
 TEST_F(GameStateTest, ResetReseedsThenDrawsHeartTomeAndPaletteInThatOrder) {
     Rng::set_seed_sequence(77);
-    gs.set_difficulty(1);
+    gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);
     Rng expected(77);
     EXPECT_DOUBLE_EQ(gs.stats.special_heart_rng, expected.randf_range(150, 3500));
@@ -179,7 +179,7 @@ TEST_F(GameStateTest, ResetReseedsThenDrawsHeartTomeAndPaletteInThatOrder) {
 TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
     start_run(0);
     capture(40);
-    gs.special_hat_effect(0);
+    gs.special_hat_effect(SPECIAL_KIND::HEART);
     gs.calc_special_hat();
     gs.is_retry = true;
     gs.stats.bonus_hearts_used = 2;
@@ -212,11 +212,11 @@ TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
     EXPECT_DOUBLE_EQ(gs.progress.normal_diff_highscore, 9000);
     EXPECT_DOUBLE_EQ(gs.score_multiplier, 11);
     EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 2.65);
-    EXPECT_EQ(gs.rules.selected_difficulty, 0);
+    EXPECT_EQ(gs.rules.selected_difficulty, DIFFICULTY::EASIER);
 }
 
 TEST_F(GameStateTest, ResetFromALaterLevelNeedsMoreCapturesPerLevel) {
-    gs.set_difficulty(1);
+    gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(25);
     EXPECT_EQ(gs.stats.level, 25);
     EXPECT_EQ(gs.stats.hats_per_level, 5);
@@ -232,7 +232,7 @@ class SpinTest : public GameStateTest, public ::testing::WithParamInterface<Spin
 
 TEST_P(SpinTest, SpinSpeedByLevelToTwoDecimals) {
     const SpinCase& c = GetParam();
-    gs.rules.selected_difficulty = c.difficulty;
+    gs.rules.selected_difficulty = difficulty_of(c.difficulty);
     gs.stats.level = c.level;
     EXPECT_DOUBLE_EQ(std::round(gs.calc_rotation_speed() * 100) / 100, c.rounded);
 }
@@ -254,9 +254,9 @@ INSTANTIATE_TEST_SUITE_P(SpinTable, SpinTest, ::testing::ValuesIn(spin_cases()))
 TEST_F(GameStateTest, HarderSpinsAlwaysNormalPlusPointTwoThree) {
     for (int64_t level = 0; level <= 200; level += 7) {
         gs.stats.level = level;
-        gs.rules.selected_difficulty = 1;
+        gs.rules.selected_difficulty = DIFFICULTY::NORMAL;
         const double normal = gs.calc_rotation_speed();
-        gs.rules.selected_difficulty = 2;
+        gs.rules.selected_difficulty = DIFFICULTY::HARDER;
         EXPECT_NEAR(gs.calc_rotation_speed() - normal, 0.23, 1e-12);
     }
 }
@@ -271,7 +271,7 @@ class DriftTest : public GameStateTest, public ::testing::WithParamInterface<Dri
 
 TEST_P(DriftTest, DrawsCoverTheRangesAndBothSenses) {
     const DriftCase& c = GetParam();
-    gs.rules.selected_difficulty = c.difficulty;
+    gs.rules.selected_difficulty = difficulty_of(c.difficulty);
     gs.stats.level = c.level;
     const double spin = gs.calc_rotation_speed();
     double r_min = 1e9, r_max = -1e9, s_min = 1e9, s_max = -1e9;
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(DriftRanges, DriftTest,
                                            DriftCase{1, 50, 19.77, 58.63, 0.5, 5.86}));
 
 TEST_F(GameStateTest, DriftDrawsPhaseRadiusSpeedThenSign) {
-    gs.rules.selected_difficulty = 0;
+    gs.rules.selected_difficulty = DIFFICULTY::EASIER;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         gameplay_rng().seed(seed);
         const DriftValues v = gs.calc_outer_orbit_values(1.1);
@@ -546,7 +546,7 @@ TEST_F(GameStateTest, NoSpecialRightAfterTheReset) {
         for (int64_t d : {0, 1, 2}) {
             gs.score_multiplier = m;
             start_run(d);
-            EXPECT_EQ(gs.calc_special_hat(), -1);
+            EXPECT_EQ(gs.calc_special_hat(), SPECIAL_KIND::NONE);
         }
 }
 
@@ -568,7 +568,7 @@ TEST_F(GameStateTest, SpecialScheduleFollowsTheWorkedExample) {
         SCOPED_TRACE(r.score);
         const double heart = gs.stats.special_heart_rng, tome = gs.stats.special_tome_rng;
         gs.stats.score = r.score;
-        ASSERT_EQ(gs.calc_special_hat(), r.result);
+        ASSERT_EQ(static_cast<int64_t>(gs.calc_special_hat()), r.result);
         double& drawn = r.result == 0 ? gs.stats.special_heart_rng : gs.stats.special_tome_rng;
         if (r.result == -1) {
             EXPECT_DOUBLE_EQ(gs.stats.special_heart_rng, heart);
@@ -592,12 +592,12 @@ TEST_F(GameStateTest, ScoreFarAheadGivesHeartsUntilTheirBandCatchesUp) {
     gs.stats.extra_lives = 3; // the schedule ignores the hearts held
     gs.stats.score = 12000;
     int hearts = 0;
-    int64_t result = 0;
-    while ((result = gs.calc_special_hat()) == 0)
+    SPECIAL_KIND result = SPECIAL_KIND::NONE;
+    while ((result = gs.calc_special_hat()) == SPECIAL_KIND::HEART)
         ASSERT_LE(++hearts, 5);
     EXPECT_GE(hearts, 3); // bands [0,3500], [3500,7000], [7000,10500] all lie below 12000
     EXPECT_GT(gs.stats.special_heart_rng, 12000);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, SPECIAL_KIND::TOME);
     EXPECT_EQ(gs.stats.special_tomes_spawned, 1);
 }
 
@@ -615,7 +615,7 @@ TEST_P(SpecialEffectTest, HeartGrantsUpToThreeAndTomeAddsTheFlatBonus) {
     const HeartCase& c = GetParam();
     start_run(1);
     gs.stats.extra_lives = c.lives_before;
-    gs.special_hat_effect(c.s_type);
+    gs.special_hat_effect(static_cast<SPECIAL_KIND>(c.s_type));
     EXPECT_EQ(gs.stats.extra_lives, c.lives_after);
     EXPECT_EQ(gained,
               c.gained_event ? std::vector<int64_t>{c.lives_after} : std::vector<int64_t>{});
@@ -626,8 +626,7 @@ INSTANTIATE_TEST_SUITE_P(SpecialEffects, SpecialEffectTest,
                          ::testing::Values(HeartCase{0, 0, 1, true, 0}, HeartCase{0, 2, 3, true, 0},
                                            HeartCase{0, 3, 3, false, 0},
                                            HeartCase{1, 1, 1, false, 1750},
-                                           HeartCase{-1, 1, 1, false, 0},
-                                           HeartCase{4, 1, 1, false, 0}));
+                                           HeartCase{-1, 1, 1, false, 0}));
 
 struct LoseLifeCase {
     int64_t lives_before;
@@ -669,7 +668,7 @@ TEST_F(GameStateTest, MissDoesNotTouchTheCountTowardTheNextLevel) {
 TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
     Rng::set_seed_sequence(5);
     gs.progress.normal_diff_highscore = 25;
-    gs.set_difficulty(1);
+    gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);
     capture(3);
     gs.calc_special_hat();
@@ -727,8 +726,8 @@ TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
 }
 
 TEST_F(GameStateTest, HeartEventsReachTheTrace) {
-    gs.special_hat_effect(0);
-    gs.special_hat_effect(0);
+    gs.special_hat_effect(SPECIAL_KIND::HEART);
+    gs.special_hat_effect(SPECIAL_KIND::HEART);
     gs.lose_life();
     const auto gained_lines = trace_lines("extra_life_gained");
     ASSERT_EQ(gained_lines.size(), 2u);
@@ -760,8 +759,8 @@ TEST_F(GameStateTest, RulesAllocateNothingOnThePlayPath) {
         (void)gs.calc_outer_orbit_values(gs.calc_rotation_speed());
         gs.increment_hat_color();
     }
-    gs.special_hat_effect(0);
-    gs.special_hat_effect(1);
+    gs.special_hat_effect(SPECIAL_KIND::HEART);
+    gs.special_hat_effect(SPECIAL_KIND::TOME);
     gs.bonus_reset();
     gs.lose_life();
     EXPECT_EQ(counter.count(), 0u);

@@ -68,10 +68,9 @@ class Lifecycle : public PlayField {
     }
     // A scene asset that needs a picture nobody drew.
     static void break_asset(const char* path) {
-        auto asset = find_scene_asset(path);
-        SceneAsset broken = *asset;
+        io::SceneAsset broken = *io::find_scene_asset(path);
         broken.files.push_back("Art/UI/no_such_picture.png");
-        register_scene_asset(path, broken);
+        io::register_scene_asset(path, broken);
     }
 };
 
@@ -271,7 +270,7 @@ TEST_F(Lifecycle, RetryReloadsThroughTheLoaderAndStartsAtTheSameDifficulty) {
     EXPECT_FALSE(scene()->title_shown());
     ASSERT_TRUE(frames_until([&] { return playing(); }, 200));
     EXPECT_FALSE(BG_LOAD->overlay_shown());
-    EXPECT_EQ(GAMESTATE->rules.selected_difficulty, 0);
+    EXPECT_EQ(GAMESTATE->rules.selected_difficulty, DIFFICULTY::EASIER);
     frame(); // the music starts a frame after its call
     EXPECT_EQ(count_buttons(), buttons + 1) << "only the end screen's press";
     EXPECT_EQ(lines("loader").size(), 2u) << "no second hat-scene load";

@@ -38,14 +38,15 @@ struct Assets {
         fs::create_directories(dir);
         for (int i = 0; i < 3; ++i)
             files.push_back(write_png(dir, "pic" + std::to_string(i) + ".png", 8 + i));
-        register_scene_asset("test/three", {files, [f = files[2]] {
-                                                auto n = std::make_unique<Node>("hat");
-                                                if (!resource_cache().texture(f))
-                                                    n->set_name("hat without its picture");
-                                                return n;
-                                            }});
-        register_scene_asset("test/broken", {{files[0], (dir / "missing.png").string(), files[1]},
-                                             [] { return std::make_unique<Node>("never"); }});
+        io::register_scene_asset("test/three", {files, [f = files[2]] {
+                                                    auto n = std::make_unique<Node>("hat");
+                                                    if (!io::resource_cache().texture(f))
+                                                        n->set_name("hat without its picture");
+                                                    return n;
+                                                }});
+        io::register_scene_asset("test/broken",
+                                 {{files[0], (dir / "missing.png").string(), files[1]},
+                                  [] { return std::make_unique<Node>("never"); }});
     }
     ~Assets() { fs::remove_all(dir); }
 };
@@ -66,7 +67,7 @@ struct LoaderFixture : ::testing::Test {
     void frame() {
         Trace::get().set_frame(tree.frame_count());
         tree.frame(1.0 / 60.0);
-        BackgroundLoad::wait_all_stages();
+        io::BackgroundLoad::wait_all_stages();
     }
     // Frames until the load has been handed over; a hang fails instead of blocking.
     void run_load() {
@@ -79,34 +80,34 @@ struct LoaderFixture : ::testing::Test {
 
 TEST(StagedLoader, DecodesOneFileAStage) {
     Assets assets;
-    StagedLoader l("test/three");
+    io::StagedLoader l("test/three");
     ASSERT_TRUE(l.opened());
     EXPECT_EQ(l.stage_count(), 3);
-    EXPECT_EQ(l.poll(), StagedLoader::Status::Continue);
+    EXPECT_EQ(l.poll(), io::StagedLoader::Status::Continue);
     EXPECT_EQ(l.stage(), 1);
-    EXPECT_EQ(l.poll(), StagedLoader::Status::Continue);
-    EXPECT_EQ(l.poll(), StagedLoader::Status::Finished);
+    EXPECT_EQ(l.poll(), io::StagedLoader::Status::Continue);
+    EXPECT_EQ(l.poll(), io::StagedLoader::Status::Finished);
     ASSERT_NE(l.scene(), nullptr);
     EXPECT_EQ(l.scene()->resources().size(), 3u);
     EXPECT_EQ(l.scene()->resources()[1].second->width, 9);
 
-    StagedLoader unknown("Env/nowhere");
+    io::StagedLoader unknown("Env/nowhere");
     EXPECT_FALSE(unknown.opened());
     EXPECT_EQ(unknown.stage_count(), 0);
-    EXPECT_EQ(unknown.poll(), StagedLoader::Status::Failed);
+    EXPECT_EQ(unknown.poll(), io::StagedLoader::Status::Failed);
 }
 
 TEST(BackgroundLoad, ReportsCountThenEachStageThenTheEnd) {
     Assets assets;
-    BackgroundLoad load{StagedLoader("test/three")};
-    std::vector<BackgroundLoad::Report> got;
+    io::BackgroundLoad load{io::StagedLoader("test/three")};
+    std::vector<io::BackgroundLoad::Report> got;
     for (int i = 0; i < 10 && !load.result(); ++i) {
         load.wait_stage();
         load.take_reports(got);
-        if (!got.empty() && got.back().kind == BackgroundLoad::Report::Kind::Done) load.join();
+        if (!got.empty() && got.back().kind == io::BackgroundLoad::Report::Kind::Done) load.join();
         load.allow_stage();
     }
-    using K = BackgroundLoad::Report::Kind;
+    using K = io::BackgroundLoad::Report::Kind;
     std::vector<std::pair<K, int>> seq;
     for (auto& r : got)
         seq.emplace_back(r.kind, r.value);
@@ -118,7 +119,7 @@ TEST(BackgroundLoad, ReportsCountThenEachStageThenTheEnd) {
 
 TEST(BackgroundLoad, LeavingMidLoadStopsAndJoinsTheWorker) {
     Assets assets;
-    auto load = std::make_unique<BackgroundLoad>(StagedLoader("test/three"));
+    auto load = std::make_unique<io::BackgroundLoad>(io::StagedLoader("test/three"));
     load->wait_stage();
     load->allow_stage();
     load.reset(); // must return: the worker is told to stop and joined
@@ -126,8 +127,8 @@ TEST(BackgroundLoad, LeavingMidLoadStopsAndJoinsTheWorker) {
 }
 
 TEST_F(LoaderFixture, HatSceneLoadShowsProgressInOrderThenHandsOver) {
-    std::shared_ptr<PackedScene> hat;
-    loader->hat_scene_loaded.connect([&](std::shared_ptr<PackedScene> s) { hat = s; });
+    std::shared_ptr<io::PackedScene> hat;
+    loader->hat_scene_loaded.connect([&](std::shared_ptr<io::PackedScene> s) { hat = s; });
     std::thread::id raised_on;
     uint64_t done_frame = 0;
     loader->done_bg_loading.connect([&] {
@@ -161,7 +162,7 @@ TEST_F(LoaderFixture, HatSceneLoadShowsProgressInOrderThenHandsOver) {
 
     ASSERT_NE(hat, nullptr);
     EXPECT_EQ(hat->instance()->name(), "hat");
-    EXPECT_TRUE(resource_cache().contains(assets.files[0]));
+    EXPECT_TRUE(io::resource_cache().contains(assets.files[0]));
     // The overlay waits for the caller.
     EXPECT_TRUE(loader->overlay_shown());
     EXPECT_TRUE(loader->animation_playing());
@@ -188,8 +189,8 @@ TEST_F(LoaderFixture, RetryReplacesTheSceneAfterTheOldOneIsGone) {
         }
     };
     Handle<Node> old = tree.current_scene()->handle();
-    register_scene_asset("test/main",
-                         {assets.files, [&] { return std::make_unique<Main>(old, loader); }});
+    io::register_scene_asset("test/main",
+                             {assets.files, [&] { return std::make_unique<Main>(old, loader); }});
     loader->retry_load("test/main");
     EXPECT_EQ(loader->load_type, LOAD_TYPE::WIZARD);
     EXPECT_EQ(loader->overlay_text(), LOAD_RETRY_TEXT);

@@ -173,7 +173,7 @@ TEST_F(PopupFixture, OpenWindowsAndTheLoaderOverlayDrawWithoutAllocating) {
     auto* layer = tree.current_scene()->make_child<CanvasLayer>("ui", 10);
     layer->make_child<Button>("retry_btn", "Retry");
     layer->make_child<HSlider>("s_sounds_volume")->set_size({300, 20});
-    register_scene_asset("test/empty", {{}, [] { return std::make_unique<Node>("empty"); }});
+    io::register_scene_asset("test/empty", {{}, [] { return std::make_unique<Node>("empty"); }});
     auto* loader = tree.root()->make_child<BgLoad>();
     loader->load_node("test/empty", LOAD_TYPE::HAT_DIMENSION);
     s_error("[error]\nStill open.");
@@ -181,7 +181,7 @@ TEST_F(PopupFixture, OpenWindowsAndTheLoaderOverlayDrawWithoutAllocating) {
     RenderQueue queue;
     for (int i = 0; i < 30; ++i) { // the load is handed over; vectors reach their size
         frame();
-        BackgroundLoad::wait_all_stages();
+        io::BackgroundLoad::wait_all_stages();
         render_tree(tree, queue);
     }
     ASSERT_FALSE(loader->loading());

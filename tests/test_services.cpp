@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/services.hpp"
+#include "engine/audio/decibels.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
@@ -53,12 +54,27 @@ TEST(ServicesDeathTest, ASecondInstanceIsAProgrammingError) {
 #endif
 }
 
+// The buses follow the volume preferences through the settings service, as at start-up and
+// whenever a slider moves.
+TEST(Services, TheVolumePreferencesSetTheBuses) {
+    test::TempDir dir;
+    SceneTree tree;
+    app::create_services(tree, dir.path(), cipher(), true, 1);
+    EXPECT_NEAR(AUDIO->bus_db("Music"), -7.96, 0.005);
+    EXPECT_NEAR(AUDIO->bus_db("Sounds"), -4.44, 0.005);
+    SETTINGS->s_music_volume = 0.25;
+    SETTINGS->s_sounds_volume = 0.0;
+    SETTINGS->set_audio_settings();
+    EXPECT_NEAR(AUDIO->bus_db("Music"), -12.04, 0.005);
+    EXPECT_EQ(AUDIO->bus_db("Sounds"), audio::SILENT_DB);
+}
+
 // What the rules ask for reaches the sound and save services the app wires them to.
 TEST(Services, TheRulesRequestsReachSoundAndSaving) {
     test::TempDir dir;
     test::TraceCapture trace;
     SceneTree tree;
-    app::create_services(tree, dir.path(), cipher(), true);
+    app::create_services(tree, dir.path(), cipher(), true, 1);
     GAMESTATE->stats.bonus = 5;
     GAMESTATE->bonus_reset();
     EXPECT_TRUE(GAMESTATE->lose_life());

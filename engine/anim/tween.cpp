@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_tree.hpp"
+
 namespace vw {
 
 double ease_value(double t, Trans trans, Ease ease) {
@@ -55,6 +57,16 @@ void Tween::drive(const Target& target, double e) {
         }
     } visit{e};
     std::visit(visit, target);
+}
+
+void Tween::start() {
+    active_ = !items_.empty();
+    SceneTree* t = tree();
+    start_frame_ = t && t->in_frame() ? t->frame_count() : NO_FRAME;
+}
+
+bool Tween::started_this_frame() const {
+    return start_frame_ != NO_FRAME && tree() && tree()->frame_count() == start_frame_;
 }
 
 void Tween::remove_all() {

@@ -33,7 +33,9 @@ class Tween : public Node {
     void interpolate_color(std::string key, Color from, Color to, double duration, Trans trans,
                            Ease ease, std::function<void(Color)> set, double delay = 0.0);
 
-    void start() { active_ = !items_.empty(); }
+    // Started inside a frame, it first moves in the next one: the frame's time had passed
+    // before the start, so a tween begun by another's completion adds up with it.
+    void start();
     void stop_all() { active_ = false; }
     void resume_all() { start(); }
     void remove_all();
@@ -52,10 +54,10 @@ class Tween : public Node {
 
   protected:
     void process(double dt) override {
-        if (!physics_mode_) step(dt);
+        if (!physics_mode_ && !started_this_frame()) step(dt);
     }
     void physics_process(double dt) override {
-        if (physics_mode_) step(dt);
+        if (physics_mode_ && !started_this_frame()) step(dt);
     }
 
   private:
@@ -80,11 +82,14 @@ class Tween : public Node {
     };
     void add(std::string key, double duration, Trans trans, Ease ease, Target target, double delay);
     static void drive(const Target& target, double eased);
+    bool started_this_frame() const;
     std::deque<Item> items_;
     bool active_ = false;
     bool repeat_ = false;
     bool physics_mode_ = false;
     bool stepping_ = false;
+    static constexpr uint64_t NO_FRAME = ~uint64_t{0};
+    uint64_t start_frame_ = NO_FRAME;
 };
 
 } // namespace vw

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/input_event.hpp"
 #include "engine/core/signal.hpp"
@@ -28,14 +29,21 @@ class Node {
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     NodeRegistry::Id id() const { return id_; }
-    template <class T = Node> Handle<T> handle() const { return Handle<T>(id_); }
+    // A handle that reads the node as a T, which it must be.
+    template <class T = Node> Handle<T> handle() const {
+        VW_ASSERT(dynamic_cast<const T*>(this));
+        return Handle<T>(id_);
+    }
 
     Node* parent() const { return parent_; }
     SceneTree* tree() const { return tree_; }
     bool is_inside_tree() const { return tree_ != nullptr; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     size_t child_count() const { return children_.size(); }
-    Node* child(size_t i) const { return children_[i].get(); }
+    Node* child(size_t i) const {
+        VW_ASSERT(i < children_.size());
+        return children_[i].get();
+    }
 
     template <class T> T* add_child(std::unique_ptr<T> child) {
         T* raw = child.get();
@@ -126,5 +134,12 @@ class NodeKeeper {
   protected:
     ~NodeKeeper() = default;
 };
+
+// A node known by construction to be a T (a group's members, a pool's spares, a scene asset's
+// root). The Debug build checks what the release build takes on trust.
+template <class T> T* node_cast(Node* n) {
+    VW_ASSERT(!n || dynamic_cast<T*>(n));
+    return static_cast<T*>(n);
+}
 
 } // namespace vw

@@ -42,7 +42,7 @@ template <class T> class NodePool final : public NodeKeeper {
 
     void keep(std::unique_ptr<Node> node) override {
         node->renew();
-        spare_.emplace_back(static_cast<T*>(node.release()));
+        spare_.emplace_back(node_cast<T>(node.release()));
     }
 
   private:

@@ -48,6 +48,7 @@ void SceneTree::push_input(const InputEvent& ev) {
 }
 
 void SceneTree::frame(double dt) {
+    in_frame_ = true;
     dispatch_input();
     accumulator_ += dt;
     int steps = 0;
@@ -73,6 +74,7 @@ void SceneTree::frame(double dt) {
     }
     frame_ended.emit();
     ++frame_;
+    in_frame_ = false;
 }
 
 void SceneTree::collect_layers(Node* n) {
@@ -207,7 +209,10 @@ void SceneTree::flush_frees() {
         if (n == current_.get()) {
             current_->propagate_exit();
             current_.reset();
-        } else if (n->parent_) {
+        } else {
+            // Only the current scene and the root stand without a parent, and the root is
+            // never freed.
+            VW_ASSERT(n->parent_);
             std::unique_ptr<Node> out = n->parent_->remove_child(n);
             if (NodeKeeper* keeper = out->keeper_) keeper->keep(std::move(out));
         }

@@ -46,6 +46,8 @@ class SceneTree {
     void call_group(const std::string& name, const std::function<void(Node*)>& fn) const;
 
     uint64_t frame_count() const { return frame_; }
+    // True from the start of frame() to its end: input, fixed steps, process, deferred calls.
+    bool in_frame() const { return in_frame_; }
     double time() const { return time_; }
     int last_fixed_steps() const { return last_steps_; }
     size_t node_count() const;
@@ -97,6 +99,7 @@ class SceneTree {
     double accumulator_ = 0.0;
     double time_ = 0.0;
     uint64_t frame_ = 0;
+    bool in_frame_ = false;
     int last_steps_ = 0;
 };
 

@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "engine/draw/canvas_item.hpp"
-#include "engine/draw/spell_material.hpp"
 #include "engine/draw/texture.hpp"
+#include "engine/draw/two_color_material.hpp"
 
 namespace vw {
 
@@ -41,8 +41,8 @@ class Sprite : public Node2D {
     bool region_enabled() const { return region_on_; }
 
     // Null until set: then drawn through the two-colour material.
-    SpellMaterial* material() { return material_ ? &*material_ : nullptr; }
-    SpellMaterial& use_material() { return material_ ? *material_ : material_.emplace(); }
+    TwoColorMaterial* material() { return material_ ? &*material_ : nullptr; }
+    TwoColorMaterial& use_material() { return material_ ? *material_ : material_.emplace(); }
 
     // Size of one frame in pixels; zero while there is no texture.
     Vec2 frame_size() const;
@@ -63,7 +63,7 @@ class Sprite : public Node2D {
     Vec2 offset_{};
     Vec2 region_pos_{};
     Vec2 region_size_{};
-    std::optional<SpellMaterial> material_;
+    std::optional<TwoColorMaterial> material_;
 };
 
 } // namespace vw

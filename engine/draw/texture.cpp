@@ -51,9 +51,8 @@ Texture kept_texture(const std::string& path, const FileStamp& stamp) {
 } // namespace
 
 TextureData::~TextureData() {
-    if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
-    if (gpu && gpu_generation == renderer_generation())
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(gpu));
+    if (surface) SDL_FreeSurface(surface);
+    if (gpu && gpu_generation == renderer_generation()) SDL_DestroyTexture(gpu);
 }
 
 unsigned& renderer_generation() {
@@ -61,8 +60,11 @@ unsigned& renderer_generation() {
     return generation;
 }
 
-Texture texture_from_surface(void* raw, std::string name) {
-    auto* s = static_cast<SDL_Surface*>(raw);
+SDL_Surface* make_rgba_surface(int width, int height) {
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+Texture texture_from_surface(SDL_Surface* s, std::string name) {
     if (!s) return nullptr;
     if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -93,8 +95,8 @@ Texture load_texture_file(const std::string& path) {
 
 const Texture& white_texture() {
     static Texture tex = [] {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, 0xffffffffu);
+        SDL_Surface* s = make_rgba_surface(4, 4);
+        if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
         return texture_from_surface(s, "white");
     }();
     return tex;
@@ -103,7 +105,8 @@ const Texture& white_texture() {
 const Texture& disc_texture() {
     static Texture tex = [] {
         constexpr int SIZE = 128;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = make_rgba_surface(SIZE, SIZE);
+        if (!s) return Texture{};
         auto* px = static_cast<Uint32*>(s->pixels);
         for (int y = 0; y < SIZE; ++y)
             for (int x = 0; x < SIZE; ++x) {

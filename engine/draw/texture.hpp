@@ -2,6 +2,9 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
+struct SDL_Texture;
+
 namespace vw {
 
 // Decoded pixels, uploaded to the renderer on first use (always on the main thread). Decoding
@@ -9,9 +12,9 @@ namespace vw {
 struct TextureData {
     int width = 0;
     int height = 0;
-    void* surface = nullptr;     // SDL_Surface*, freed once uploaded
-    void* gpu = nullptr;         // SDL_Texture*, owned by the renderer that made it
-    unsigned gpu_generation = 0; // renderer that made `gpu`
+    SDL_Surface* surface = nullptr; // freed once uploaded
+    SDL_Texture* gpu = nullptr;     // owned by the renderer that made it
+    unsigned gpu_generation = 0;    // renderer that made `gpu`
 
     std::string path;
     ~TextureData();
@@ -26,8 +29,10 @@ unsigned& renderer_generation();
 // decoded before and unchanged since gives the same texture while anything still holds it, so
 // a scene loaded again (every retry) decodes nothing. Safe on any thread.
 Texture load_texture_file(const std::string& path);
-// Takes ownership of an SDL_Surface* (RGBA32).
-Texture texture_from_surface(void* surface, std::string name = {});
+// Takes ownership of the surface, converted to RGBA32 if it is not; null for a null surface.
+Texture texture_from_surface(SDL_Surface* surface, std::string name = {});
+// A blank RGBA32 surface, or null (with SDL_GetError() telling why).
+SDL_Surface* make_rgba_surface(int width, int height);
 // A solid white square: the texture of plain shapes.
 const Texture& white_texture();
 // A soft-edged white disc, 128 px across: rings, glows and placeholder dots.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vw {
+namespace vw::io {
 
 namespace {
 // Live loads, touched by the main thread only.
@@ -95,4 +95,4 @@ void BackgroundLoad::wait_all_stages() {
         load->wait_stage();
 }
 
-} // namespace vw
+} // namespace vw::io

@@ -7,7 +7,7 @@
 
 #include "engine/io/staged_loader.hpp"
 
-namespace vw {
+namespace vw::io {
 
 // Runs a staged load on a worker thread, one stage each time the main thread allows one, and
 // posts what happens for the main thread to pick up: the stage count first, then the current
@@ -60,4 +60,4 @@ class BackgroundLoad {
     std::thread worker_;
 };
 
-} // namespace vw
+} // namespace vw::io

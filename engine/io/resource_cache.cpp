@@ -1,6 +1,6 @@
 #include "engine/io/resource_cache.hpp"
 
-namespace vw {
+namespace vw::io {
 
 Texture ResourceCache::texture(const std::string& path) const {
     auto it = textures_.find(path);
@@ -16,4 +16,4 @@ ResourceCache& resource_cache() {
     return cache;
 }
 
-} // namespace vw
+} // namespace vw::io

@@ -4,7 +4,7 @@
 
 #include "engine/draw/texture.hpp"
 
-namespace vw {
+namespace vw::io {
 
 // Decoded resources by asset path, shared by everything built from them. Main thread only:
 // workers decode into their own loader and hand the result over.
@@ -24,4 +24,4 @@ class ResourceCache {
 
 ResourceCache& resource_cache();
 
-} // namespace vw
+} // namespace vw::io

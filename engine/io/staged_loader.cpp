@@ -4,7 +4,7 @@
 
 #include "engine/io/resource_cache.hpp"
 
-namespace vw {
+namespace vw::io {
 
 namespace {
 std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>>& assets() {
@@ -51,4 +51,4 @@ StagedLoader::Status StagedLoader::poll() {
     return Status::Finished;
 }
 
-} // namespace vw
+} // namespace vw::io

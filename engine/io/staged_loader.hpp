@@ -8,7 +8,7 @@
 #include "engine/core/node.hpp"
 #include "engine/draw/texture.hpp"
 
-namespace vw {
+namespace vw::io {
 
 // A scene asset ("Env/hat"): a factory that builds its node tree, and the files it needs, which
 // are decoded before it is first built. The factory finds them in resource_cache().
@@ -63,4 +63,4 @@ class StagedLoader {
     bool failed_ = false;
 };
 
-} // namespace vw
+} // namespace vw::io

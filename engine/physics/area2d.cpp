@@ -120,16 +120,20 @@ bool Area2D::near(const Area2D& o) const {
 }
 
 void Area2D::step_all(SceneTree& tree) {
+    // One pass at a time: the notices of this one would be lost to a pass begun by a listener.
+    static bool in_pass = false;
+    VW_ASSERT(!in_pass);
+    in_pass = true;
     static std::vector<Notice> notices;
     notices.clear();
     const auto& group = tree.group(GROUP);
     for (Node* n : group)
-        static_cast<Area2D*>(n)->update_world_shape();
+        node_cast<Area2D>(n)->update_world_shape();
     for (size_t i = 0; i < group.size(); ++i) {
-        auto* a = static_cast<Area2D*>(group[i]);
+        auto* a = node_cast<Area2D>(group[i]);
         if (a->is_queued_for_deletion()) continue;
         for (size_t j = i + 1; j < group.size(); ++j) {
-            auto* b = static_cast<Area2D*>(group[j]);
+            auto* b = node_cast<Area2D>(group[j]);
             if (b->is_queued_for_deletion()) continue;
             bool now = a->near(*b) && convex_polygons_overlap(a->world_.data(), a->world_.size(),
                                                               b->world_.data(), b->world_.size());
@@ -139,6 +143,7 @@ void Area2D::step_all(SceneTree& tree) {
     }
     for (const Notice& n : notices)
         apply(n.a, n.b, n.entered);
+    in_pass = false;
 }
 
 // Both areas learn of the change, unless a listener of the first takes the second away, in which

@@ -88,7 +88,10 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
         return false;
     }
     // Letterboxing and the mapping of touches back to the canvas both come from this.
-    SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
+    if (SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H) != 0) {
+        error = std::string("cannot letterbox the canvas: ") + SDL_GetError();
+        return false;
+    }
     batch_.reserve(1 << 14);
     if (opts.vsync) {
         SDL_DisplayMode mode{};
@@ -169,13 +172,12 @@ bool SdlBackend::poll(std::vector<InputEvent>& out) {
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
-    if (tex->gpu && tex->gpu_generation == renderer_generation())
-        return static_cast<SDL_Texture*>(tex->gpu);
+    if (tex->gpu && tex->gpu_generation == renderer_generation()) return tex->gpu;
     if (!tex->surface) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTextureFromSurface(renderer_, static_cast<SDL_Surface*>(tex->surface));
+    // A failed upload keeps the pixels and is tried again next frame; the batch draws untextured.
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, tex->surface);
     if (!t) return nullptr;
-    SDL_FreeSurface(static_cast<SDL_Surface*>(tex->surface));
+    SDL_FreeSurface(tex->surface);
     tex->surface = nullptr;
     tex->gpu = t;
     tex->gpu_generation = renderer_generation();
@@ -223,16 +225,23 @@ void SdlBackend::pace(double frame_start) {
 
 // Read back before the present, while the back buffer still holds the frame.
 void SdlBackend::write_screenshot() {
+    std::string path;
+    shot_path_.swap(path);
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0
+                         ? make_rgba_surface(w, h)
+                         : nullptr;
+    if (!s) {
+        shot_ok_ = false;
+        shot_error_ = std::string("cannot read the frame back: ") + SDL_GetError();
+        return;
+    }
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
     SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
-    if (rc == 0) rc = IMG_SavePNG(s, shot_path_.c_str());
+    if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
     shot_ok_ = rc == 0;
     shot_error_ = shot_ok_ ? "" : SDL_GetError();
-    shot_path_.clear();
     SDL_FreeSurface(s);
 }
 

@@ -29,11 +29,11 @@ const Font* Font::get(int size, bool bold) {
 }
 
 Font::~Font() {
-    TTF_CloseFont(static_cast<TTF_Font*>(ttf_));
+    TTF_CloseFont(ttf_);
 }
 
 int Font::line_height() const {
-    return TTF_FontLineSkip(static_cast<TTF_Font*>(ttf_));
+    return TTF_FontLineSkip(ttf_);
 }
 
 int Font::line_width(std::string_view text) const {
@@ -43,8 +43,7 @@ int Font::line_width(std::string_view text) const {
     for (char c : text)
         if (c != '\n' && c != '\r') one_line += c;
     int w = 0, h = 0;
-    if (one_line.empty() || TTF_SizeUTF8(static_cast<TTF_Font*>(ttf_), one_line.c_str(), &w, &h))
-        return 0;
+    if (one_line.empty() || TTF_SizeUTF8(ttf_, one_line.c_str(), &w, &h)) return 0;
     return w;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+typedef struct _TTF_Font TTF_Font;
+
 namespace vw {
 
 // The game's face; the fallback ships with every Debian desktop (fonts-dejavu-core).
@@ -23,15 +25,15 @@ class Font {
     int line_height() const;
     // Width of the text set as one single line: line breaks take no room.
     int line_width(std::string_view text) const;
-    void* handle() const { return ttf_; } // TTF_Font*
+    TTF_Font* handle() const { return ttf_; }
 
-    explicit Font(void* ttf) : ttf_(ttf) {}
+    explicit Font(TTF_Font* ttf) : ttf_(ttf) {}
     ~Font(); // at the end of the process
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
   private:
-    void* ttf_;
+    TTF_Font* ttf_;
 };
 
 } // namespace vw

@@ -21,7 +21,8 @@ double rounded_distance(double x, double y, double size, double inset, double ra
 }
 
 Texture make_alpha_texture(int size, double (*alpha)(double, double), const char* name) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = make_rgba_surface(size, size);
+    if (!s) return nullptr;
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -69,7 +69,7 @@ SDL_Surface* render_run(const TextRun& run, int size) {
     if (!f || run.text.empty()) return nullptr;
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     SDL_Color c{byte(run.color.r), byte(run.color.g), byte(run.color.b), 255};
-    return TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f->handle()), run.text.c_str(), c);
+    return TTF_RenderUTF8_Blended(f->handle(), run.text.c_str(), c);
 }
 } // namespace
 
@@ -158,7 +158,7 @@ SDL_Surface* TextBlock::compose() const {
     auto w = static_cast<int>(size_px_.x), h = static_cast<int>(size_px_.y);
     const Font* f = Font::get(size_);
     if (w <= 0 || h <= 0 || !f) return nullptr;
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* dst = make_rgba_surface(w, h);
     if (!dst) return nullptr;
     int lh = f->line_height();
     for (size_t i = 0; i < lines_.size(); ++i) {

@@ -121,7 +121,7 @@ void Bot::play(MainScene& scene, double dt) {
     }
     int slot = 0;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
-        auto* hat = static_cast<Hat*>(n);
+        auto* hat = node_cast<Hat>(n);
         if (hat == holder || hat->should_free || hat->tween->is_active() || slot > 1) continue;
         Aim aim = aim_at(*spell, *hat);
         double e = aim.error;

@@ -40,8 +40,9 @@ void HatBurst::restore() {
     set_emitting(false);
 }
 
-SpecialGlow::SpecialGlow(Kind kind) : HatFx(kind == Kind::Heart ? "heart_fx" : "tome_fx") {
-    bool heart = kind == Kind::Heart;
+SpecialGlow::SpecialGlow(SPECIAL_KIND kind)
+    : HatFx(kind == SPECIAL_KIND::HEART ? "heart_fx" : "tome_fx") {
+    bool heart = kind == SPECIAL_KIND::HEART;
     env_art::glow(*this, heart);
     explosion_ = make_child<Particles>(heart ? "heart_fx_explosion" : "tome_fx_explosion");
     env_art::glow_explosion(*explosion_, heart);
@@ -78,22 +79,21 @@ void SpecialGlow::restore() {
     explosion_->set_emitting(false);
 }
 
-std::unique_ptr<HatFx> make_hat_fx(int special) {
-    if (special == 0) return std::make_unique<SpecialGlow>(SpecialGlow::Kind::Heart);
-    if (special == 1) return std::make_unique<SpecialGlow>(SpecialGlow::Kind::Tome);
-    return std::make_unique<HatBurst>();
+std::unique_ptr<HatFx> make_hat_fx(SPECIAL_KIND special) {
+    if (special == SPECIAL_KIND::NONE) return std::make_unique<HatBurst>();
+    return std::make_unique<SpecialGlow>(special);
 }
 
-std::unique_ptr<HatFx> HatFxPools::take(int special) {
-    return pools_[static_cast<size_t>(special + 1)].take([special] { return make_hat_fx(special); },
-                                                         [](HatFx& fx) { fx.restore(); });
+std::unique_ptr<HatFx> HatFxPools::take(SPECIAL_KIND special) {
+    return pools_[slot(special)].take([special] { return make_hat_fx(special); },
+                                      [](HatFx& fx) { fx.restore(); });
 }
 
 void HatFxPools::fill() {
-    constexpr size_t AT_ONCE[] = {6, 2, 2}; // bursts, heart glows, tome glows
-    for (int special = -1; special <= 1; ++special)
-        pools_[static_cast<size_t>(special + 1)].fill(AT_ONCE[special + 1],
-                                                      [special] { return make_hat_fx(special); });
+    constexpr std::pair<SPECIAL_KIND, size_t> AT_ONCE[] = {
+        {SPECIAL_KIND::NONE, 6}, {SPECIAL_KIND::HEART, 2}, {SPECIAL_KIND::TOME, 2}};
+    for (auto [special, count] : AT_ONCE)
+        pools_[slot(special)].fill(count, [special] { return make_hat_fx(special); });
 }
 
 ZapFx::ZapFx() : Node2D("zap_fx") {
@@ -126,7 +126,7 @@ void ZapFx::restore() {
 }
 
 void ZapFx::set_fx_colors() {
-    Color a = Hats::SPELL_FX_COLORS[GAMESTATE->combo_tier()].a;
+    Color a = GAMESTATE->get_fx_colors();
     for (auto* s : zap_sprite_)
         s->set_self_modulate(a);
 }

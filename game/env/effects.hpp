@@ -8,6 +8,7 @@
 #include "engine/draw/canvas_item.hpp"
 #include "engine/draw/particles.hpp"
 #include "engine/draw/sprite.hpp"
+#include "game/globals/hats.hpp"
 
 namespace vw::game {
 
@@ -43,8 +44,7 @@ class HatBurst : public HatFx {
 class SpecialGlow : public HatFx {
   public:
     static constexpr double LIFETIME = 3.0;
-    enum class Kind { Heart, Tome };
-    explicit SpecialGlow(Kind kind);
+    explicit SpecialGlow(SPECIAL_KIND kind);
     void explode_and_free() override;
     void die_out() override;
     void restore() override;
@@ -74,19 +74,20 @@ class ZapFx : public Node2D {
     AnimationPlayer* anim_ = nullptr;
 };
 
-// The hat-effect scenes by kind: -1 the burst, 0 the heart glow, 1 the tome glow.
-std::unique_ptr<HatFx> make_hat_fx(int special);
+// The hat-effect scenes by kind: the burst for an ordinary hat, else the glow of the kind.
+std::unique_ptr<HatFx> make_hat_fx(SPECIAL_KIND special);
 
 // A play field's hat effects, kept by kind for reuse; they live on the field.
 class HatFxPools {
   public:
     // An effect of the kind (as for make_hat_fx), as good as new.
-    std::unique_ptr<HatFx> take(int special);
+    std::unique_ptr<HatFx> take(SPECIAL_KIND special);
     // Makes ahead as many as a run has out at once: bursts linger after their hats are gone.
     void fill();
 
   private:
-    std::array<NodePool<HatFx>, 3> pools_;
+    static size_t slot(SPECIAL_KIND special) { return static_cast<size_t>(special) + 1; }
+    std::array<NodePool<HatFx>, SPECIAL_KIND_COUNT + 1> pools_;
 };
 
 } // namespace vw::game

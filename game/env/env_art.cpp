@@ -11,15 +11,10 @@ namespace {
 // Pictures built into a hat besides the hat and wand textures: its effects.
 constexpr const char* HAT_FX_PICTURES[] = {"Art/Fx/star.png", "Art/Fx/particle_heart.png",
                                            "Art/Fx/particle_page.png", "Art/Fx/glow.png"};
-constexpr const char* MAIN_PICTURES[] = {"Art/Fx/spell.png",
-                                         "Art/Fx/spark.png",
-                                         "Art/Fx/void.png",
-                                         "Art/Fx/zap_0.png",
-                                         "Art/Fx/zap_1.png",
-                                         "Art/Wizards/vortel_loop.png",
-                                         "Art/Wizards/retarget_spell.png",
-                                         "Art/Wizards/retarget_spell_loop.png",
-                                         "Art/Wizards/lost_upset.png"};
+constexpr const char* MAIN_PICTURES[] = {
+    "Art/Fx/spell.png",  "Art/Fx/spark.png",       "Art/Fx/void.png",
+    "Art/Fx/zap_0.png",  "Art/Fx/zap_1.png",       VORTEL_LOOP_TEXT,
+    RETARGET_SPELL_TEXT, RETARGET_SPELL_LOOP_TEXT, LOST_UPSET_TEXT};
 
 constexpr int WIZARD_FRAMES = 25;
 } // namespace
@@ -50,10 +45,10 @@ Texture texture(std::string_view path) {
     // The cache takes whole strings; one kept buffer spares an allocation per lookup.
     static std::string key;
     key.assign(path);
-    if (Texture t = resource_cache().texture(key)) return t;
+    if (Texture t = io::resource_cache().texture(key)) return t;
     Texture t = load_texture_file(key);
-    resource_cache().put(key, t ? t : white_texture());
-    return resource_cache().texture(key);
+    io::resource_cache().put(key, t ? t : white_texture());
+    return io::resource_cache().texture(key);
 }
 
 void hat(Hat& h) {
@@ -106,7 +101,7 @@ void spell(Spell& s) {
 
 void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Label& lost_msg_lbl,
             AnimationPlayer& lost_msg_anim) {
-    figure.set_texture(texture("Art/Wizards/vortel_loop.png"));
+    figure.set_texture(texture(VORTEL_LOOP_TEXT));
     figure.set_hframes(WIZARD_FRAMES);
     figure.set_z_index(Z_WIZARD);
     fx_void.set_texture(texture("Art/Fx/void.png"));

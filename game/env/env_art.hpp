@@ -27,6 +27,12 @@ constexpr int Z_WIZARD = 2;
 constexpr int Z_SPELL = 3;
 constexpr int Z_LABEL = 4;
 
+// The wizard's figures: frame sheets of one row.
+constexpr const char* VORTEL_LOOP_TEXT = "Art/Wizards/vortel_loop.png";
+constexpr const char* RETARGET_SPELL_TEXT = "Art/Wizards/retarget_spell.png";
+constexpr const char* RETARGET_SPELL_LOOP_TEXT = "Art/Wizards/retarget_spell_loop.png";
+constexpr const char* LOST_UPSET_TEXT = "Art/Wizards/lost_upset.png";
+
 // The pictures each scene asset needs, decoded before the scene is first built.
 std::vector<std::string> hat_scene_files();
 std::vector<std::string> main_scene_files();

@@ -70,7 +70,7 @@ void Hat::ready() {
     tween->tween_all_completed.connect(this, [this] { on_tween_all_completed(); });
 }
 
-void Hat::init_hat(HatFxPools& effects, Vec2 where, int special_kind, bool facing_opp) {
+void Hat::init_hat(HatFxPools& effects, Vec2 where, SPECIAL_KIND special_kind, bool facing_opp) {
     set_position(where);
     facing_opposite = facing_opp;
     hat_area->set_rotation_degrees(facing_opposite ? 180.0 : 90.0);
@@ -88,7 +88,7 @@ void Hat::init_hat(HatFxPools& effects, Vec2 where, int special_kind, bool facin
 }
 
 // Picture, outline, orbit point and effect from the type row.
-void Hat::set_up_type(HatFxPools& effects, int special_kind) {
+void Hat::set_up_type(HatFxPools& effects, SPECIAL_KIND special_kind) {
     auto apply = [this](const auto& row) {
         points_worth = row.base_points;
         hat_sprite->set_texture(env_art::texture(Hats::hat_texture_path(row.texture_name)));
@@ -97,20 +97,20 @@ void Hat::set_up_type(HatFxPools& effects, int special_kind) {
         orbit_position->set_position(row.orbit_offset);
     };
     std::unique_ptr<HatFx> fx;
-    if (special_kind == -1) {
+    if (special_kind == SPECIAL_KIND::NONE) {
         key = pick_equipped_hat(gameplay_rng(), *SETTINGS);
         apply(Hats::TYPES[key]);
-        fx = effects.take(-1);
+        fx = effects.take(SPECIAL_KIND::NONE);
         fx->set_emission_sphere_radius(orbit_position->position().x / 2.0);
         fx->set_color(palette_color(GAMESTATE->stats));
     } else {
-        key = special_kind;
-        apply(Hats::SPEC_TYPES[special_kind]);
+        key = static_cast<int>(special_kind);
+        apply(Hats::spec_type(special_kind));
         fx = effects.take(special_kind);
     }
     fx->set_position(position());
     special_fx = parent()->add_child(std::move(fx))->handle<HatFx>();
-    tinted = !(special_kind == -1 && key == Hats::SANTA_HAT_KEY);
+    tinted = !(special_kind == SPECIAL_KIND::NONE && key == Hats::SANTA_HAT_KEY);
     if (tinted) {
         tint = palette_color(GAMESTATE->stats);
         hat_sprite->set_modulate(tint);
@@ -207,7 +207,7 @@ void Hat::capture(Spell* spell) {
     orbit_start = hat_area->rotation();
     orbit_position->show();
     wand_anim->play("wand_b_fx");
-    if (special != -1) GAMESTATE->special_hat_effect(special);
+    if (special != SPECIAL_KIND::NONE) GAMESTATE->special_hat_effect(special);
     anim->stop();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/draw/sprite.hpp"
 #include "engine/physics/area2d.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/hats.hpp"
 
 namespace vw::game {
 
@@ -18,7 +19,7 @@ class Hat : public Node2D {
     Hat();
 
     // Its effect comes from the field's `effects`.
-    void init_hat(HatFxPools& effects, Vec2 position, int special = -1,
+    void init_hat(HatFxPools& effects, Vec2 position, SPECIAL_KIND special = SPECIAL_KIND::NONE,
                   bool facing_opposite = false);
     // Back from the pool: what its last life changed goes back to how a new hat starts.
     void restore();
@@ -56,7 +57,7 @@ class Hat : public Node2D {
     int current_orbits = 0;
     int orbit_limit = 1;
     double orbit_limit_tau_mult = 1.25;
-    int special = -1;
+    SPECIAL_KIND special = SPECIAL_KIND::NONE;
     Handle<HatFx> special_fx;
 
     // Which row and wand it drew, for the trace and the tests.
@@ -76,7 +77,7 @@ class Hat : public Node2D {
     void process(double dt) override;
 
   private:
-    void set_up_type(HatFxPools& effects, int special);
+    void set_up_type(HatFxPools& effects, SPECIAL_KIND special);
     void set_up_wand();
     void spin(Vec2 from_scale, Vec2 to_scale, bool spin_in);
 };

@@ -29,7 +29,7 @@ constexpr size_t HATS_AT_ONCE = 7;
 constexpr size_t ZAPS_AT_ONCE = 2;
 
 std::unique_ptr<Hat> build_hat() {
-    return std::unique_ptr<Hat>(static_cast<Hat*>(GAMESTATE->HAT->instance().release()));
+    return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
 
 std::string& version_url() {
@@ -54,11 +54,11 @@ std::unique_ptr<MainScene> make_main_scene() {
 }
 
 std::unique_ptr<Node> load_main_scene() {
-    StagedLoader loader(GameState::MAIN_SCENE);
-    StagedLoader::Status status;
-    while ((status = loader.poll()) == StagedLoader::Status::Continue) {
+    io::StagedLoader loader(GameState::MAIN_SCENE);
+    io::StagedLoader::Status status;
+    while ((status = loader.poll()) == io::StagedLoader::Status::Continue) {
     }
-    if (status == StagedLoader::Status::Finished)
+    if (status == io::StagedLoader::Status::Finished)
         if (std::unique_ptr<Node> scene = loader.scene()->instance()) return scene;
     s_error(LOAD_ERROR_TEXT);
     return make_main_scene();
@@ -66,14 +66,14 @@ std::unique_ptr<Node> load_main_scene() {
 
 void register_env_scenes(const std::string& url) {
     version_url() = url;
-    register_scene_asset(GameState::MAIN_SCENE,
-                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
+    io::register_scene_asset(GameState::MAIN_SCENE,
+                             {env_art::main_scene_files(), [] { return make_main_scene(); }});
     // The run's screens come with the hat scene, so that the worker decodes their pictures too.
     std::vector<std::string> run_files = env_art::hat_scene_files();
     for (std::string& f : ui_art::run_pictures())
         run_files.push_back(std::move(f));
-    register_scene_asset(GameState::HAT_SCENE,
-                         {std::move(run_files), [] { return std::make_unique<Hat>(); }});
+    io::register_scene_asset(GameState::HAT_SCENE,
+                             {std::move(run_files), [] { return std::make_unique<Hat>(); }});
 }
 
 void MainScene::ready() {
@@ -88,9 +88,11 @@ void MainScene::ready() {
         trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
     });
     TitleScreen* title = canvas_title_screen;
-    title->play_easy_btn->pressed.connect(this, [this] { new_game_pressed(0, 0); });
-    title->play_med_btn->pressed.connect(this, [this] { new_game_pressed(0, 1); });
-    title->play_hard_btn->pressed.connect(this, [this] { new_game_pressed(0, 2); });
+    title->play_easy_btn->pressed.connect(this,
+                                          [this] { new_game_pressed(0, DIFFICULTY::EASIER); });
+    title->play_med_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::NORMAL); });
+    title->play_hard_btn->pressed.connect(this,
+                                          [this] { new_game_pressed(0, DIFFICULTY::HARDER); });
     // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
     BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
     GAMESTATE->run_continued.connect(this, [this] { continue_run(); });
@@ -117,7 +119,7 @@ void MainScene::wait_for_retry() {
     });
 }
 
-void MainScene::new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry) {
+void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry) {
     if (run_state_ != RunState::Title && run_state_ != RunState::Reloading) return;
     run_state_ = RunState::Loading;
     close_title();
@@ -139,7 +141,7 @@ void MainScene::close_title() {
 
 void MainScene::load_hat_scene() {
     BG_LOAD->hat_scene_loaded.connect_oneshot(
-        this, [](std::shared_ptr<PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
+        this, [](std::shared_ptr<io::PackedScene> scene) { GAMESTATE->HAT = std::move(scene); });
     BG_LOAD->done_bg_loading.connect_oneshot(this, [this] { build_run(); });
     BG_LOAD->load_node(GameState::HAT_SCENE, LOAD_TYPE::HAT_DIMENSION);
 }
@@ -200,7 +202,7 @@ void MainScene::set_up_play_field() {
     spell->spell_cast.connect(this, [this] { on_spell_cast(); });
     player = spell->handle<Spell>();
     wiz->spell_teleport_ref = player;
-    spawn_hat(start, true, -1);
+    spawn_hat(start, true, SPECIAL_KIND::NONE);
 }
 
 void MainScene::move_camera(Vec2 to) {
@@ -209,7 +211,7 @@ void MainScene::move_camera(Vec2 to) {
     trace("camera").num("x", to.x).num("y", to.y);
 }
 
-Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, int special, bool is_bot) {
+Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, SPECIAL_KIND special, bool is_bot) {
     std::unique_ptr<Hat> made = hats_.take(build_hat, [](Hat& h) { h.restore(); });
     made->id = next_hat_id_++;
     (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
@@ -224,7 +226,7 @@ void MainScene::trace_spawn(const Hat& hat, bool is_bot) const {
     if (!line) return;
     line.integer("id", hat.id)
         .integer("key", hat.key)
-        .integer("special", hat.special)
+        .integer("special", static_cast<int64_t>(hat.special))
         .integer("wand", hat.wand)
         .num("x", hat.position().x)
         .num("y", hat.position().y)
@@ -245,20 +247,20 @@ void MainScene::prepare_hat_spawns() {
     Spell* spell = player.get();
     Hat* holder = spell ? spell->target.get() : nullptr;
     if (!holder) return;
-    int special = static_cast<int>(GAMESTATE->calc_special_hat());
+    SPECIAL_KIND special = GAMESTATE->calc_special_hat();
     Vec2 p = holder->position();
     Rng& rng = gameplay_rng();
-    if (special == -1) {
+    if (special == SPECIAL_KIND::NONE) {
         double y = rng.randf_range(-205.0, 205.0);
         double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
-        spawn_hat(p + Vec2{x, y}, false, -1);
+        spawn_hat(p + Vec2{x, y}, false, SPECIAL_KIND::NONE);
         return;
     }
     double y = rng.randf_range(-230.0, -170.0);
     double x = rng.randf_range(min_dist_x_between_hats, max_dist_x_between_hats);
     bool special_on_top = rng.coin_flip();
-    spawn_hat(p + Vec2{x, y}, false, special_on_top ? special : -1);
-    spawn_hat(p + Vec2{x, -y}, false, special_on_top ? -1 : special, true);
+    spawn_hat(p + Vec2{x, y}, false, special_on_top ? special : SPECIAL_KIND::NONE);
+    spawn_hat(p + Vec2{x, -y}, false, special_on_top ? SPECIAL_KIND::NONE : special, true);
 }
 
 void MainScene::on_spell_hit(Hat* hat) {
@@ -327,7 +329,7 @@ void MainScene::life_lost_retarget() {
     const Area2D* left = spell->previous_target_area.get();
     Hat* chosen = nullptr;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
-        auto* hat = static_cast<Hat*>(n);
+        auto* hat = node_cast<Hat>(n);
         if (hat->is_queued_for_deletion() || hat->should_free) continue;
         if (left && hat->hat_area == left) continue;
         chosen = hat;
@@ -370,7 +372,7 @@ void MainScene::no_more_lives_lost() {
         .num("score", GAMESTATE->stats.score)
         .num("highscore", GAMESTATE->rules.highscore)
         .integer("level", GAMESTATE->stats.level)
-        .integer("difficulty", GAMESTATE->rules.selected_difficulty);
+        .integer("difficulty", static_cast<int64_t>(GAMESTATE->rules.selected_difficulty));
     run_state_ = RunState::RunOver;
     canvas_HUD->hide_except_bg();
     canvas_end_screen->show();

@@ -8,6 +8,7 @@
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/env/wizard.hpp"
+#include "game/globals/gamestate.hpp"
 #include "game/ui/end_screen.hpp"
 #include "game/ui/hud.hpp"
 #include "game/ui/title_screen.hpp"
@@ -26,12 +27,12 @@ class MainScene : public Node2D {
     MainScene();
 
     // Run lifecycle.
-    void new_game_pressed(int64_t from_level, int64_t difficulty, bool is_retry = false);
+    void new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool is_retry = false);
     void no_more_lives_lost();
     RunState run_state() const { return run_state_; }
     // Skips the title: starts a run at `difficulty` once the scene stands, as its play button
     // would (--start-run).
-    void start_run_when_ready(int64_t difficulty) { start_difficulty_ = difficulty; }
+    void start_run_when_ready(DIFFICULTY difficulty) { start_difficulty_ = difficulty; }
 
     // The screens; the title until a run starts, the HUD and the end screen from then on.
     TitleScreen* canvas_title_screen = nullptr;
@@ -40,7 +41,7 @@ class MainScene : public Node2D {
     bool title_shown() const { return title_shown_; }
 
     // The hat-hop loop.
-    Hat* spawn_hat(Vec2 position, bool facing_opposite, int special, bool is_bot = false);
+    Hat* spawn_hat(Vec2 position, bool facing_opposite, SPECIAL_KIND special, bool is_bot = false);
     void prepare_hat_spawns();
     void on_spell_hit(Hat* hat);
     void on_spell_cast();
@@ -94,7 +95,7 @@ class MainScene : public Node2D {
     NodePool<ZapFx> zaps_;
     RunState run_state_ = RunState::Title;
     int next_hat_id_ = 1;
-    std::optional<int64_t> start_difficulty_;
+    std::optional<DIFFICULTY> start_difficulty_;
     bool title_shown_ = false;
 };
 

@@ -107,8 +107,8 @@ void Spell::on_vis_screen_exited() {
 }
 
 void Spell::set_fx_colors(double, const Color&) {
-    const FxColors& row = Hats::SPELL_FX_COLORS[GAMESTATE->combo_tier()];
-    if (SpellMaterial* m = sprite->material()) {
+    const FxColors& row = GAMESTATE->fx_colors();
+    if (TwoColorMaterial* m = sprite->material()) {
         m->set_param("color_a", row.a);
         m->set_param("color_b", row.b);
     }

@@ -12,10 +12,10 @@
 namespace vw::game {
 
 namespace {
-constexpr const char* RETARGET_SPELL_TEXT = "Art/Wizards/retarget_spell.png";
-constexpr const char* RETARGET_SPELL_LOOP_TEXT = "Art/Wizards/retarget_spell_loop.png";
-constexpr const char* VORTEL_LOOP_TEXT = "Art/Wizards/vortel_loop.png";
-constexpr const char* LOST_UPSET_TEXT = "Art/Wizards/lost_upset.png";
+using env_art::LOST_UPSET_TEXT;
+using env_art::RETARGET_SPELL_LOOP_TEXT;
+using env_art::RETARGET_SPELL_TEXT;
+using env_art::VORTEL_LOOP_TEXT;
 
 // A spin angle in degrees, drawn anew for every spin-in and spin-out.
 double spin_angle() {
@@ -31,11 +31,12 @@ const std::array<const char*, 11> Wizard::possible_lost_msgs = {
     "What have I done?",      "Merlin's beard... I missed!",
 };
 
-const char* Wizard::anim_name(int anim) {
+const char* Wizard::anim_name(ANIM anim) {
     static const char* names[] = {
         "NONE",       "APPEAR_TO_RETARGET",  "APPEAR_LOST", "DISAPPEAR",       "FAST_APPEAR",
         "CAST_SPELL", "RETARGET_SPELL_LOOP", "LOST_UPSET",  "LOST_USPET_LOOP", "VORTEL_LOOP"};
-    return anim >= 0 && anim <= VORTEL_LOOP ? names[anim] : "?";
+    auto i = static_cast<size_t>(anim);
+    return i < std::size(names) ? names[i] : "?";
 }
 
 Wizard::Wizard() : Node2D("wizard") {
@@ -78,7 +79,7 @@ void Wizard::ready() {
     delay_end_timer_->timeout.connect(this, [this] { on_delay_end_timer_timeout(); });
 }
 
-void Wizard::set_state(int anim) {
+void Wizard::set_state(ANIM anim) {
     current_anim = anim;
     trace("wizard").str("anim", anim_name(anim));
 }
@@ -123,7 +124,7 @@ void Wizard::void_effect() {
 
 void Wizard::appear_fast() {
     t_fast_appear_->remove_all();
-    set_state(FAST_APPEAR);
+    set_state(ANIM::FAST_APPEAR);
     stop_looping_tweens();
     set_figure(VORTEL_LOOP_TEXT);
     t_fast_appear_->interpolate_vec2("scale", {0, 0}, {1, 1}, fast_appear_length, Trans::Linear,
@@ -134,7 +135,7 @@ void Wizard::appear_fast() {
 
 void Wizard::appear_to_retarget() {
     t_appear_to_retarget_->remove_all();
-    set_state(APPEAR_TO_RETARGET);
+    set_state(ANIM::APPEAR_TO_RETARGET);
     lost_msg_lbl_->hide();
     stop_looping_tweens();
     set_figure(RETARGET_SPELL_TEXT);
@@ -146,7 +147,7 @@ void Wizard::appear_to_retarget() {
 
 void Wizard::appear_lost() {
     t_appear_lost_->remove_all();
-    set_state(APPEAR_LOST);
+    set_state(ANIM::APPEAR_LOST);
     stop_looping_tweens();
     set_figure(LOST_UPSET_TEXT);
     void_effect();
@@ -157,13 +158,13 @@ void Wizard::appear_lost() {
 
 void Wizard::disappear_anim() {
     t_disappear_->remove_all();
-    set_state(DISAPPEAR);
+    set_state(ANIM::DISAPPEAR);
     stop_looping_tweens();
     spin_out(t_disappear_);
     t_disappear_->start();
 }
 
-void Wizard::play_sheet(Tween* t, int anim, const char* figure, double first_frame, double length,
+void Wizard::play_sheet(Tween* t, ANIM anim, const char* figure, double first_frame, double length,
                         bool looping) {
     t->remove_all();
     set_state(anim);
@@ -175,26 +176,26 @@ void Wizard::play_sheet(Tween* t, int anim, const char* figure, double first_fra
 }
 
 void Wizard::retarget_spell_anim() {
-    play_sheet(t_cast_spell_, CAST_SPELL, nullptr, 0, retarget_spell_length, false);
+    play_sheet(t_cast_spell_, ANIM::CAST_SPELL, nullptr, 0, retarget_spell_length, false);
 }
 
 void Wizard::retarget_spell_loop_anim() {
-    play_sheet(t_retarget_spell_loop_, RETARGET_SPELL_LOOP, RETARGET_SPELL_LOOP_TEXT, 0,
+    play_sheet(t_retarget_spell_loop_, ANIM::RETARGET_SPELL_LOOP, RETARGET_SPELL_LOOP_TEXT, 0,
                retarget_spell_loop_length, true);
 }
 
 void Wizard::lost_upset_anim() {
-    play_sheet(t_lost_upset_, LOST_UPSET, nullptr, 0, lost_upset_length, false);
+    play_sheet(t_lost_upset_, ANIM::LOST_UPSET, nullptr, 0, lost_upset_length, false);
 }
 
 void Wizard::lost_upset_loop_anim() {
     // The loop replays the second half of the lament.
-    play_sheet(t_lost_upset_loop_, LOST_USPET_LOOP, LOST_UPSET_TEXT, 14, lost_upset_loop_length,
-               true);
+    play_sheet(t_lost_upset_loop_, ANIM::LOST_USPET_LOOP, LOST_UPSET_TEXT, 14,
+               lost_upset_loop_length, true);
 }
 
 void Wizard::vortel_loop_anim() {
-    play_sheet(t_vortel_loop_, VORTEL_LOOP, nullptr, 0, vortel_loop_length, true);
+    play_sheet(t_vortel_loop_, ANIM::VORTEL_LOOP, nullptr, 0, vortel_loop_length, true);
 }
 
 void Wizard::set_lost_message_lbl() {
@@ -206,31 +207,31 @@ void Wizard::set_lost_message_lbl() {
 }
 
 void Wizard::t_fast_appear_completed() {
-    if (current_anim == FAST_APPEAR) vortel_loop_anim();
+    if (current_anim == ANIM::FAST_APPEAR) vortel_loop_anim();
 }
 
 void Wizard::t_appear_to_retarget_completed() {
-    if (current_anim == APPEAR_TO_RETARGET) retarget_spell_anim();
+    if (current_anim == ANIM::APPEAR_TO_RETARGET) retarget_spell_anim();
 }
 
 void Wizard::t_appear_lost_completed() {
-    if (current_anim != APPEAR_LOST) return;
+    if (current_anim != ANIM::APPEAR_LOST) return;
     lost_upset_anim();
     set_lost_message_lbl();
 }
 
 void Wizard::t_disappear_completed() {
-    if (current_anim == DISAPPEAR) hide();
+    if (current_anim == ANIM::DISAPPEAR) hide();
 }
 
 void Wizard::t_cast_spell_completed() {
-    if (current_anim != CAST_SPELL) return;
+    if (current_anim != ANIM::CAST_SPELL) return;
     ready_to_redirect_spell.emit();
     retarget_spell_loop_anim();
 }
 
 void Wizard::t_lost_upset_completed() {
-    if (current_anim != LOST_UPSET) return;
+    if (current_anim != ANIM::LOST_UPSET) return;
     delay_end_timer_->start();
     lost_upset_loop_anim();
 }
@@ -241,7 +242,7 @@ void Wizard::on_delay_end_timer_timeout() {
 
 void Wizard::process(double) {
     Spell* spell = spell_teleport_ref.get();
-    if (!spell || current_anim <= DISAPPEAR) return;
+    if (!spell || current_anim <= ANIM::DISAPPEAR) return;
     Vec2 to = spell->global_position() - sprite_->global_position();
     if (to.length_squared() <= 0.0) return;
     sprite_->set_rotation(to.angle() - sprite_parent_->global_rotation());

@@ -15,7 +15,7 @@ class Spell;
 // run lifecycle pick its animations, and it answers when a redirect or the end screen may come.
 class Wizard : public Node2D {
   public:
-    enum ANIM {
+    enum class ANIM {
         NONE = 0,
         APPEAR_TO_RETARGET = 1,
         APPEAR_LOST = 2,
@@ -27,7 +27,7 @@ class Wizard : public Node2D {
         LOST_USPET_LOOP = 8,
         VORTEL_LOOP = 9,
     };
-    static const char* anim_name(int anim);
+    static const char* anim_name(ANIM anim);
 
     static constexpr double appear_length = 0.3;
     static constexpr double fast_appear_length = 0.15;
@@ -47,7 +47,7 @@ class Wizard : public Node2D {
     void disappear_anim();
 
     Handle<Spell> spell_teleport_ref;
-    int current_anim = NONE;
+    ANIM current_anim = ANIM::NONE;
 
     Signal<> ready_to_redirect_spell;
     Signal<> ready_for_end_game_screen;
@@ -59,7 +59,7 @@ class Wizard : public Node2D {
     void process(double dt) override;
 
   private:
-    void set_state(int anim);
+    void set_state(ANIM anim);
     void stop_looping_tweens(const Tween* keep = nullptr);
     void spin_in(Tween* t);
     void spin_out(Tween* t);
@@ -67,7 +67,7 @@ class Wizard : public Node2D {
     void frame_anim(Tween* t, double from, double to, double length);
     // Plays the sheet from `first_frame` to its last on `t`, after stopping the other loops
     // (all of them unless `looping`, which keeps `t`); `figure` swaps the sheet first.
-    void play_sheet(Tween* t, int anim, const char* figure, double first_frame, double length,
+    void play_sheet(Tween* t, ANIM anim, const char* figure, double first_frame, double length,
                     bool looping);
     void set_figure(const char* texture);
 

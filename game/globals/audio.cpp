@@ -35,8 +35,9 @@ void load_all(const Table& table, Slots& slots, const std::string& dir, Load loa
 }
 } // namespace
 
-const std::array<Audio::SoundEntry, 11>& Audio::available_sounds() {
-    static const std::array<SoundEntry, 11> table{{
+const std::array<Audio::SoundEntry, Audio::SOUND_COUNT>& Audio::available_sounds() {
+    // Made with std::to_array, so a row too many or too few fails the build.
+    static const std::array<SoundEntry, SOUND_COUNT> table = std::to_array<SoundEntry>({
         {"button", "Audio/Sounds/btn_click.wav", 1.0, Pitch::Argument},
         {"coins", "Audio/Sounds/coins.wav", 0.25, Pitch::Argument},
         {"spell_cast0", "Audio/Sounds/spell_cast.wav", 0.75, Pitch::Random},
@@ -48,16 +49,16 @@ const std::array<Audio::SoundEntry, 11>& Audio::available_sounds() {
         {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
         {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
         {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
-    }};
+    });
     return table;
 }
 
-const std::array<Audio::MusicEntry, 3>& Audio::available_music() {
-    static const std::array<MusicEntry, 3> table{{
+const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music() {
+    static const std::array<MusicEntry, MUSIC_COUNT> table = std::to_array<MusicEntry>({
         {"main_menu", "Audio/Music/main_menu.ogg", 0.8},
         {"ingame0", "Audio/Music/ingame0.ogg", 0.45},
         {"ingame1", "Audio/Music/ingame1.ogg", 0.8},
-    }};
+    });
     return table;
 }
 
@@ -105,9 +106,9 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
     const SoundEntry& entry = available_sounds()[i];
-    // Drawn even when the file is missing, so a broken install replays the same run.
+    // Drawn even when the file is missing, so a broken install replays the same sounds.
     double pitch = entry.pitch == Pitch::Random
-                       ? gameplay_rng().randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
+                       ? pitch_rng_.randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
                        : pitch_scale;
     if (!sounds_[i]) return report("sounds", name);
     const audio::Sound& sound = sounds_[i];
@@ -147,11 +148,6 @@ void Audio::stop_music_playing() {
     music_player_->stop();
 }
 
-void Audio::set_bus(int bus, double volume) {
-    if (std::isnan(volume)) volume = 0.0;
-    apply_bus_db(bus, audio::linear_to_db(std::clamp(volume, 0.0, 1.0)));
-}
-
 void Audio::set_bus_db(std::string_view bus, double db) {
     int i = mixer_->find_bus(bus);
     if (i < 0) return;
@@ -162,11 +158,6 @@ void Audio::set_bus_db(std::string_view bus, double db) {
 void Audio::apply_bus_db(int bus, double db) {
     mixer_->set_bus_db(bus, db);
     trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
-}
-
-void Audio::set_volumes(double music_volume, double sounds_volume) {
-    set_bus(music_bus_, music_volume);
-    set_bus(sounds_bus_, sounds_volume);
 }
 
 double Audio::bus_db(std::string_view bus) const {

@@ -10,6 +10,7 @@
 #include "engine/audio/players.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/node_pool.hpp"
+#include "engine/core/rng.hpp"
 #include "game/globals/services.hpp"
 
 namespace vw::game {
@@ -37,14 +38,19 @@ class Audio : public vw::Node {
     static constexpr double RANDOM_PITCH_MIN = 0.85;
     static constexpr double RANDOM_PITCH_MAX = 1.15;
 
-    static const std::array<SoundEntry, 11>& available_sounds();
-    static const std::array<MusicEntry, 3>& available_music();
+    static constexpr size_t SOUND_COUNT = 11;
+    static constexpr size_t MUSIC_COUNT = 3;
+    static const std::array<SoundEntry, SOUND_COUNT>& available_sounds();
+    static const std::array<MusicEntry, MUSIC_COUNT>& available_music();
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
     explicit Audio(bool headless = false, std::string asset_dir = {});
     ~Audio() override;
 
     void play_fx(std::string_view name, double pitch_scale = 1.0);
+    // Random pitches come from the service's own generator, so whether sounds play never moves
+    // a gameplay draw; a seeded run seeds it too.
+    void seed_pitches(uint64_t seed) { pitch_rng_.seed(seed); }
     // Returns at once; the track starts one frame later.
     void play_music(const std::string& name);
     void stop_music_playing();
@@ -56,8 +62,6 @@ class Audio : public vw::Node {
     // The preference toggles, tested before anything plays; they leave the buses alone.
     void set_sound_enabled(bool on) { sound_enabled_ = on; }
     void set_music_enabled(bool on) { music_enabled_ = on; }
-    // The volume preferences, linear 0..1, applied to the buses as 20 × log10(volume) dB.
-    void set_volumes(double music_volume, double sounds_volume);
     // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
     void set_bus_db(std::string_view bus, double db);
     double bus_db(std::string_view bus) const;
@@ -70,22 +74,22 @@ class Audio : public vw::Node {
   private:
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
-    void set_bus(int bus, double volume);
     void apply_bus_db(int bus, double db);
     void adopt_pitches();
 
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;
     int sounds_bus_;
-    std::array<audio::Sound, 11> sounds_;
-    std::array<audio::Music, 3> music_;
+    std::array<audio::Sound, SOUND_COUNT> sounds_;
+    std::array<audio::Music, MUSIC_COUNT> music_;
     audio::MusicPlayer* music_player_;
     // An effect's player goes back here when its sound has ended.
     NodePool<audio::SoundPlayer> players_;
     // The random pitches' copies, made on a worker after start-up.
-    std::array<audio::SoundData::Prepared, 11> pitches_;
+    std::array<audio::SoundData::Prepared, SOUND_COUNT> pitches_;
     std::thread pitch_worker_;
     std::atomic<bool> pitches_ready_{false};
+    Rng pitch_rng_;
     uint64_t music_request_ = 0;
     bool sound_enabled_ = true;
     bool music_enabled_ = true;

@@ -8,11 +8,12 @@
 #include "engine/draw/texture.hpp"
 #include "engine/ui/backdrop.hpp"
 #include "game/globals/popups.hpp"
+#include "game/globals/settings.hpp"
 
 namespace vw::game {
 
 namespace {
-constexpr Vec2 CANVAS{Camera2D::CANVAS_W, Camera2D::CANVAS_H};
+constexpr Vec2 CANVAS = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
 } // namespace
 
@@ -77,7 +78,7 @@ bool BgLoad::animation_playing() const {
     return spinner_->playing();
 }
 
-void BgLoad::load_node(const std::string& path, int _load_type) {
+void BgLoad::load_node(const std::string& path, LOAD_TYPE _load_type) {
     start(path, _load_type, LOAD_HAT_TEXT);
 }
 
@@ -85,16 +86,16 @@ void BgLoad::retry_load(const std::string& path) {
     start(path, LOAD_TYPE::WIZARD, LOAD_RETRY_TEXT);
 }
 
-void BgLoad::start(const std::string& path, int type, const char* text) {
+void BgLoad::start(const std::string& path, LOAD_TYPE type, const char* text) {
     // A second worker would orphan the first and its hand-over.
     if (thread_) return;
     load_type = type;
     text_->set_text(text);
-    StagedLoader loader(path);
+    io::StagedLoader loader(path);
     trace("loader").str("text", text).integer("stages", loader.stage_count());
     bar_->set_range(0, 0);
     started_frame_ = tree() ? tree()->frame_count() : 0;
-    thread_ = std::make_unique<BackgroundLoad>(std::move(loader));
+    thread_ = std::make_unique<io::BackgroundLoad>(std::move(loader));
     overlay_->set_visible(true);
     spinner_->play();
 }
@@ -112,8 +113,8 @@ void BgLoad::process(double) {
     thread_->allow_stage();
 }
 
-void BgLoad::on_report(const BackgroundLoad::Report& r) {
-    using K = BackgroundLoad::Report::Kind;
+void BgLoad::on_report(const io::BackgroundLoad::Report& r) {
+    using K = io::BackgroundLoad::Report::Kind;
     switch (r.kind) {
     case K::StageCount:
         bar_->set_range(0, r.value);
@@ -131,14 +132,14 @@ void BgLoad::on_report(const BackgroundLoad::Report& r) {
 void BgLoad::_thread_done(bool finished) {
     if (!thread_) return;
     thread_->join();
-    std::shared_ptr<PackedScene> scene = finished ? thread_->result() : nullptr;
+    std::shared_ptr<io::PackedScene> scene = finished ? thread_->result() : nullptr;
     thread_.reset();
     if (!scene || !hand_over(scene)) return fail();
     trace("done_bg_loading");
     done_bg_loading.emit();
 }
 
-bool BgLoad::hand_over(const std::shared_ptr<PackedScene>& scene) {
+bool BgLoad::hand_over(const std::shared_ptr<io::PackedScene>& scene) {
     if (load_type == LOAD_TYPE::HAT_DIMENSION) {
         hat_scene_loaded.emit(scene);
         text_->set_text(LOAD_CALLING_TEXT);
@@ -161,7 +162,7 @@ void BgLoad::fail() {
 void BgLoad::describe(TraceLine& line) const {
     line.boolean("visible", overlay_shown())
         .str("text", overlay_text())
-        .integer("load_type", load_type)
+        .integer("load_type", static_cast<int64_t>(load_type))
         .boolean("loading", loading())
         .boolean("animation", animation_playing())
         .num("value", bar_->value())

@@ -11,11 +11,9 @@
 
 namespace vw::game {
 
-// What to do with a loaded scene: keep it as the hat scene, or make it the current scene.
-namespace LOAD_TYPE {
-inline constexpr int HAT_DIMENSION = 0;
-inline constexpr int WIZARD = 1;
-} // namespace LOAD_TYPE
+// What to do with a loaded scene: keep it as the hat scene, or make it the current scene. NONE
+// before the first load. The number is what a dump shows.
+enum class LOAD_TYPE : int { NONE = -1, HAT_DIMENSION = 0, WIZARD = 1 };
 
 inline constexpr int BG_LOAD_LAYER = 150;
 inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
@@ -37,11 +35,11 @@ class BgLoad : public Node {
     ~BgLoad() override;
 
     // A load of either type; ignored while another load is under way.
-    void load_node(const std::string& path, int _load_type);
+    void load_node(const std::string& path, LOAD_TYPE _load_type);
     void retry_load(const std::string& path);
     void hide();
 
-    int load_type = -1;
+    LOAD_TYPE load_type = LOAD_TYPE::NONE;
     bool loading() const { return thread_ != nullptr; }
     bool overlay_shown() const;
     const std::string& overlay_text() const { return text_->text(); }
@@ -50,7 +48,7 @@ class BgLoad : public Node {
     void describe(TraceLine& line) const override;
 
     // After a hand-over: the hat scene is given out first, then done_bg_loading follows.
-    Signal<std::shared_ptr<PackedScene>> hat_scene_loaded;
+    Signal<std::shared_ptr<io::PackedScene>> hat_scene_loaded;
     Signal<> done_bg_loading;
     // A failed load: the popup is up and the overlay gone; the caller takes the player back
     // to the title.
@@ -60,15 +58,15 @@ class BgLoad : public Node {
     void process(double dt) override;
 
   private:
-    void start(const std::string& path, int type, const char* text);
-    void on_report(const BackgroundLoad::Report& r);
+    void start(const std::string& path, LOAD_TYPE type, const char* text);
+    void on_report(const io::BackgroundLoad::Report& r);
     void _thread_done(bool finished);
-    bool hand_over(const std::shared_ptr<PackedScene>& scene);
+    bool hand_over(const std::shared_ptr<io::PackedScene>& scene);
     void fail();
 
-    std::unique_ptr<BackgroundLoad> thread_;
+    std::unique_ptr<io::BackgroundLoad> thread_;
     uint64_t started_frame_ = 0;
-    std::vector<BackgroundLoad::Report> reports_;
+    std::vector<io::BackgroundLoad::Report> reports_;
     CanvasLayer* overlay_;
     Label* text_;
     ProgressBar* bar_;

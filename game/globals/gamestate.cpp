@@ -40,9 +40,8 @@ constexpr std::array<DifficultyPreset, 3> PRESETS{{
     {&Progress::harder_diff_highscore, 0.9, 880, 1460, 15, 1.15, 4.65, 0.037, 10, 14, 14, 0.8, 1.7},
 }};
 
-// Any difficulty other than Easier and Normal plays as Harder.
-const DifficultyPreset& preset_of(int64_t difficulty) {
-    return PRESETS[difficulty == 0 ? 0 : difficulty == 1 ? 1 : 2];
+const DifficultyPreset& preset_of(DIFFICULTY difficulty) {
+    return PRESETS[static_cast<size_t>(difficulty)];
 }
 
 // A zero or negative step never divides: tuning fields are plain public fields.
@@ -60,7 +59,7 @@ void draw_next_threshold(double& threshold, int64_t& spawned, double band) {
 
 } // namespace
 
-void GameState::set_difficulty(int64_t difficulty) {
+void GameState::set_difficulty(DIFFICULTY difficulty) {
     const DifficultyPreset& p = preset_of(difficulty);
     const double m = score_multiplier;
     rules.selected_difficulty = difficulty;
@@ -85,7 +84,7 @@ void GameState::reset_stats(int64_t from_level) {
         rng.randf_range(rules.specials_after_score, rules.special_tome_max_per_score);
     new_hat_color_pallete();
     trace("run_start")
-        .integer("difficulty", rules.selected_difficulty)
+        .integer("difficulty", static_cast<int64_t>(rules.selected_difficulty))
         .num("multiplier", score_multiplier)
         .num("highscore", rules.highscore)
         .num("specials_after_score", rules.specials_after_score)
@@ -154,8 +153,8 @@ int64_t GameState::combo_tier() const {
     return static_cast<int64_t>(std::min(tier, top));
 }
 
-Color GameState::get_fx_colors() const {
-    return Hats::SPELL_FX_COLORS[static_cast<size_t>(combo_tier())].a;
+const FxColors& GameState::fx_colors() const {
+    return Hats::SPELL_FX_COLORS[static_cast<size_t>(combo_tier())];
 }
 
 void GameState::bonus_reset(bool _from_life_lost) {
@@ -165,31 +164,31 @@ void GameState::bonus_reset(bool _from_life_lost) {
     trace("bonus_reset").boolean("from_life_lost", _from_life_lost).num("bonus", stats.bonus);
 }
 
-int64_t GameState::calc_special_hat() {
-    int64_t result = -1;
+SPECIAL_KIND GameState::calc_special_hat() {
+    SPECIAL_KIND result = SPECIAL_KIND::NONE;
     if (stats.score >= stats.special_heart_rng) {
         draw_next_threshold(stats.special_heart_rng, stats.special_hearts_spawned,
                             rules.special_heart_max_per_score);
-        result = 0;
+        result = SPECIAL_KIND::HEART;
     } else if (stats.score >= stats.special_tome_rng) {
         draw_next_threshold(stats.special_tome_rng, stats.special_tomes_spawned,
                             rules.special_tome_max_per_score);
-        result = 1;
+        result = SPECIAL_KIND::TOME;
     }
     trace("special_decision")
         .num("score", stats.score)
-        .integer("result", result)
+        .integer("result", static_cast<int64_t>(result))
         .num("heart_rng", stats.special_heart_rng)
         .num("tome_rng", stats.special_tome_rng);
     return result;
 }
 
-void GameState::special_hat_effect(int64_t s_type) {
-    if (s_type == 0 && stats.extra_lives < max_extra_lives) {
+void GameState::special_hat_effect(SPECIAL_KIND s_type) {
+    if (s_type == SPECIAL_KIND::HEART && stats.extra_lives < max_extra_lives) {
         ++stats.extra_lives;
         trace("extra_life_gained").integer("lives", stats.extra_lives);
         extra_life_gained.emit(stats.extra_lives);
-    } else if (s_type == 1) {
+    } else if (s_type == SPECIAL_KIND::TOME) {
         add_score(0, true);
     }
 }
@@ -260,7 +259,7 @@ void GameState::continue_game_with_extra_life(bool is_from_reward_ad) {
         ++stats.times_seen_rewarded_ad;
     } else {
         ++stats.bonus_hearts_used;
-        special_hat_effect(0);
+        special_hat_effect(SPECIAL_KIND::HEART);
     }
     run_continued.emit();
 }

@@ -7,10 +7,11 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "game/globals/hats.hpp"
 #include "game/globals/progress.hpp"
 #include "game/globals/services.hpp"
 
-namespace vw {
+namespace vw::io {
 class PackedScene;
 }
 
@@ -23,9 +24,16 @@ struct DriftValues {
     double speed;  // radians per second, negative for the other way round
 };
 
+// The difficulty presets; the number is what the trace and the command line use.
+enum class DIFFICULTY : int64_t { EASIER = 0, NORMAL = 1, HARDER = 2 };
+// Any number other than Easier's and Normal's plays as Harder.
+constexpr DIFFICULTY difficulty_of(int64_t number) {
+    return number == 0 ? DIFFICULTY::EASIER : number == 1 ? DIFFICULTY::NORMAL : DIFFICULTY::HARDER;
+}
+
 // The rules a run plays by, fixed by its difficulty preset (set_difficulty) before it starts.
 struct PresetRules {
-    int64_t selected_difficulty = 1;
+    DIFFICULTY selected_difficulty = DIFFICULTY::NORMAL;
     double highscore = 0; // the best score of the difficulty, to beat
     double GS_orbit_limit_tau_mult = 1.25;
     // Special-hat schedule, scaled by the multiplier of the run before.
@@ -82,7 +90,7 @@ class GameState : public Node {
     Progress progress;
 
     // Setting up and continuing a run.
-    std::shared_ptr<PackedScene> HAT;
+    std::shared_ptr<io::PackedScene> HAT;
     bool is_retry = false;
     double score_multiplier = 10; // written by every hat when it is initialised, never reset
 
@@ -107,7 +115,7 @@ class GameState : public Node {
     Signal<> run_left;
 
     // Presets and motion.
-    void set_difficulty(int64_t difficulty);
+    void set_difficulty(DIFFICULTY difficulty);
     void reset_stats(int64_t from_level);
     double calc_rotation_speed() const;
     DriftValues calc_outer_orbit_values(double c) const;
@@ -116,13 +124,15 @@ class GameState : public Node {
 
     // Scoring and levels.
     void add_score(double hat_points_worth, bool _spec_tome = false);
+    // The combo tier of the bonus and its colours, tier = min(floor(bonus / cap x 8), 7).
     int64_t combo_tier() const;
-    Color get_fx_colors() const;
+    const FxColors& fx_colors() const;
+    Color get_fx_colors() const { return fx_colors().a; }
 
     // Combo fall-back, special hats and hearts.
     void bonus_reset(bool _from_life_lost = false);
-    int64_t calc_special_hat();
-    void special_hat_effect(int64_t s_type);
+    SPECIAL_KIND calc_special_hat();
+    void special_hat_effect(SPECIAL_KIND s_type);
     bool lose_life();
 
     // End of a run: record the best score and save progress; leave for Home or Retry.

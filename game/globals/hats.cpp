@@ -10,10 +10,11 @@ constexpr Color rgb(uint32_t hex) {
             static_cast<float>(hex & 0xffu) / 255.0f, 1.0f};
 }
 
-constexpr size_t SPECIAL_POLYGON = 16;
+// One outline a hat type, then the one the special hats share.
+constexpr size_t SPECIAL_POLYGON = HAT_TYPE_COUNT;
 
-constexpr std::array<HitPolygon, 17> HIT_POLYGONS = [] {
-    std::array<HitPolygon, 17> polygons{};
+constexpr std::array<HitPolygon, HAT_TYPE_COUNT + 1> HIT_POLYGONS = [] {
+    std::array<HitPolygon, HAT_TYPE_COUNT + 1> polygons{};
 #define HAT_POLYGON(KEY, ...) polygons[KEY] = HitPolygon{__VA_ARGS__};
 #include "game/globals/hat_polygons.inc"
 #undef HAT_POLYGON
@@ -22,9 +23,12 @@ constexpr std::array<HitPolygon, 17> HIT_POLYGONS = [] {
 
 using H = Hats;
 
+// Each table is made with std::to_array, so a row too many or too few fails the build against
+// the size its declaration promises.
+
 } // namespace
 
-const std::array<NamedAsset, 18> Hats::HAT_TEXTURES{{
+const std::array<NamedAsset, HAT_TYPE_COUNT + 2> Hats::HAT_TEXTURES = std::to_array<NamedAsset>({
     {"HAT_1_TEXT", H::HAT_1_TEXT},
     {"HAT_2_TEXT", H::HAT_2_TEXT},
     {"HAT_3_TEXT", H::HAT_3_TEXT},
@@ -43,9 +47,9 @@ const std::array<NamedAsset, 18> Hats::HAT_TEXTURES{{
     {"HAT_16_TEXT", H::HAT_16_TEXT},
     {"HAT_17_TEXT", H::HAT_17_TEXT},
     {"SANTA_HAT_TEXT", H::SANTA_HAT_TEXT},
-}};
+});
 
-const std::array<HatType, 16> Hats::TYPES{{
+const std::array<HatType, HAT_TYPE_COUNT> Hats::TYPES = std::to_array<HatType>({
     {"HAT_1_TEXT", {0, -1.35}, {86, 0}, HIT_POLYGONS[0], H::HAT_1_STILL, 313, 2.0},
     {"HAT_2_TEXT", {0, -1.35}, {98, 0}, HIT_POLYGONS[1], H::HAT_2_STILL, 357, 1.6},
     {"HAT_3_TEXT", {0, -18}, {108.5, 0}, HIT_POLYGONS[2], H::HAT_3_STILL, 379, 1.4},
@@ -62,9 +66,9 @@ const std::array<HatType, 16> Hats::TYPES{{
     {"HAT_14_TEXT", {0, 0}, {87.864, 0}, HIT_POLYGONS[13], H::HAT_14_STILL, 339, 1.8},
     {"HAT_15_TEXT", {0, 0}, {90.518, 0}, HIT_POLYGONS[14], H::HAT_15_STILL, 296, 2.2},
     {"SANTA_HAT_TEXT", {0, 0}, {64.483, 0}, HIT_POLYGONS[15], H::HAT_SANTA_STILL, 220, 2.9},
-}};
+});
 
-const std::array<SpecHatType, 2> Hats::SPEC_TYPES{{
+const std::array<SpecHatType, SPECIAL_KIND_COUNT> Hats::SPEC_TYPES = std::to_array<SpecHatType>({
     {"HAT_16_TEXT",
      {0.784, -30.899},
      {53.933, 0},
@@ -77,17 +81,17 @@ const std::array<SpecHatType, 2> Hats::SPEC_TYPES{{
      HIT_POLYGONS[SPECIAL_POLYGON],
      2.0,
      H::SPEC_HAT_TOME_FX},
-}};
+});
 
-const std::array<WandType, 4> Hats::WAND_TYPES{{
+const std::array<WandType, WAND_TYPE_COUNT> Hats::WAND_TYPES = std::to_array<WandType>({
     {H::WAND_MAGUS_TEXT, {80.5, 0}, -0.8, {0.3, 0.3}, {84.673, 1.5}, "Magus Wand", 40, 10},
     {H::WAND_ELDEN_TEXT, {122.1, 0}, 0, {0.32, 0.32}, {99.473, 1.5}, "Elden Wand", 40, 11},
     {H::WAND_MIZILE_TEXT, {49.13, 0}, 0, {0.35, 0.35}, {77.337, 1.5}, "Mizile Wand", 55, 11},
     {H::CANDY_CANE_TEXT, {59.57, -43.35}, 0, {0.3, 0.25}, {66.787, 1.5}, "Candy Cane", 35, 11},
-}};
+});
 
 // The repeated rows (25, 31, 33, 35, 37) are deliberate: they make those palettes likelier.
-const std::array<Palette, 39> Hats::HAT_PALETTES{{
+const std::array<Palette, 39> Hats::HAT_PALETTES = std::to_array<Palette>({
     {rgb(0xe3fdfd), rgb(0xcbf1f5), rgb(0xa6e3e9), rgb(0x71c9ce)},
     {rgb(0xe23e57), rgb(0x88304e), rgb(0x522546), rgb(0x311d3f)},
     {rgb(0xffc7c7), rgb(0xffe2e2), rgb(0xf6f6f6), rgb(0x8785a2)},
@@ -127,9 +131,9 @@ const std::array<Palette, 39> Hats::HAT_PALETTES{{
     {rgb(0xd9f9f4), rgb(0x9cd9de), rgb(0x86c1d4), rgb(0x5a92af)},
     {rgb(0xd3f6d1), rgb(0xa7d7c5), rgb(0x74b49b), rgb(0x5c8d89)},
     {rgb(0xea5959), rgb(0xf98b60), rgb(0xffc057), rgb(0xffe084)},
-}};
+});
 
-const std::array<FxColors, 8> Hats::SPELL_FX_COLORS{{
+const std::array<FxColors, 8> Hats::SPELL_FX_COLORS = std::to_array<FxColors>({
     {rgb(0xffffff), rgb(0xc5c5c5)},
     {rgb(0x37a1ff), rgb(0x72dbff)},
     {rgb(0xff6b64), rgb(0xff9321)},
@@ -138,7 +142,7 @@ const std::array<FxColors, 8> Hats::SPELL_FX_COLORS{{
     {rgb(0xe68080), rgb(0xffbdbd)},
     {rgb(0xa476ff), rgb(0x7372ff)},
     {rgb(0xe6cc80), rgb(0xffedbd)},
-}};
+});
 
 std::string_view Hats::hat_texture_path(std::string_view texture_name) {
     for (const NamedAsset& asset : HAT_TEXTURES)

@@ -10,6 +10,15 @@
 
 namespace vw::game {
 
+// Sizes of the hat and wand catalogues: the keys an equipment list may hold.
+inline constexpr size_t HAT_TYPE_COUNT = 16;
+inline constexpr size_t WAND_TYPE_COUNT = 4;
+
+// What a special hat grants; NONE for an ordinary hat. The number is its key into SPEC_TYPES
+// and what the trace writes.
+enum class SPECIAL_KIND : int { NONE = -1, HEART = 0, TOME = 1 };
+inline constexpr size_t SPECIAL_KIND_COUNT = 2;
+
 // Hit outline in the hit area's frame: convex, clockwise on screen, vertex i near i x 30 degrees.
 using HitPolygon = std::array<Vec2, 12>;
 
@@ -112,13 +121,17 @@ class Hats : public Node {
     // Key 15, the santa hat, keeps its own colours: consumers skip the palette tint for it.
     static constexpr int64_t SANTA_HAT_KEY = 15;
 
-    static const std::array<NamedAsset, 18> HAT_TEXTURES;
-    static const std::array<HatType, 16> TYPES;
-    static const std::array<SpecHatType, 2> SPEC_TYPES;
-    static const std::array<WandType, 4> WAND_TYPES;
+    // Every hat picture: the 16 types, the 17th drawing and the santa hat.
+    static const std::array<NamedAsset, HAT_TYPE_COUNT + 2> HAT_TEXTURES;
+    static const std::array<HatType, HAT_TYPE_COUNT> TYPES;
+    static const std::array<SpecHatType, SPECIAL_KIND_COUNT> SPEC_TYPES;
+    static const std::array<WandType, WAND_TYPE_COUNT> WAND_TYPES;
     static const std::array<Palette, 39> HAT_PALETTES;
     static const std::array<FxColors, 8> SPELL_FX_COLORS;
 
+    static const SpecHatType& spec_type(SPECIAL_KIND kind) {
+        return SPEC_TYPES[static_cast<size_t>(kind)];
+    }
     // The path of a hat texture constant named by a row; empty for an unknown name.
     static std::string_view hat_texture_path(std::string_view texture_name);
 };

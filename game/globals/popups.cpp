@@ -7,17 +7,18 @@
 #include "engine/ui/box.hpp"
 #include "engine/ui/label.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/settings.hpp"
 
 namespace vw::game {
 
 namespace {
-constexpr double CANVAS_MID_X = Camera2D::CANVAS_W / 2;
+constexpr double CANVAS_MID_X = Settings::MAIN_RES.x / 2;
 const char* HINT_COLOR = "#ff5d5d";
 } // namespace
 
-MessagePopup::MessagePopup(std::string name, const char* kind)
-    : CanvasLayer(std::move(name), POPUP_LAYER), kind_(kind), window_(make_child<Popup>("window")) {
-}
+MessagePopup::MessagePopup(std::string_view scene, const char* kind)
+    : CanvasLayer(std::string(scene.substr(scene.rfind('/') + 1)), POPUP_LAYER), kind_(kind),
+      window_(make_child<Popup>("window")) {}
 
 void MessagePopup::ready() {
     window_->popup_hide.connect(this, [this] {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/draw/canvas_item.hpp"
 #include "engine/ui/popup.hpp"
@@ -25,7 +26,8 @@ class MessagePopup : public CanvasLayer {
     void describe(TraceLine& line) const override;
 
   protected:
-    MessagePopup(std::string name, const char* kind);
+    // The node takes the last part of its scene's name.
+    MessagePopup(std::string_view scene, const char* kind);
     void ready() override;
     // Fills the window and shows it at its size.
     virtual void show_message() = 0;
@@ -39,7 +41,7 @@ class MessagePopup : public CanvasLayer {
 // A failure: the message above the hint, the window just big enough for both, centred.
 class ErrorPopup : public MessagePopup {
   public:
-    ErrorPopup() : MessagePopup("pop_gs_error", "error") {}
+    ErrorPopup() : MessagePopup(POPUP_ERROR_SCENE, "error") {}
 
   protected:
     void show_message() override;
@@ -50,7 +52,7 @@ class ErrorPopup : public MessagePopup {
 // high for each of `nmbr_of_lines` plus one for the hint.
 class NotifPopup : public MessagePopup {
   public:
-    NotifPopup() : MessagePopup("pop_gs_notif", "notif") {}
+    NotifPopup() : MessagePopup(POPUP_NOTIF_SCENE, "notif") {}
     int nmbr_of_lines = 1;
     // Beyond this a window would leave the screen.
     static constexpr int MAX_LINES = 12;

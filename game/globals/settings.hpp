@@ -6,15 +6,13 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
+#include "engine/draw/camera2d.hpp"
 #include "engine/io/save_cipher.hpp"
+#include "game/globals/hats.hpp"
 #include "game/globals/progress.hpp"
 #include "game/globals/services.hpp"
 
 namespace vw::game {
-
-// Sizes of the hat and wand catalogues: the keys an equipment list may hold.
-constexpr int64_t HAT_TYPE_COUNT = 16;
-constexpr int64_t WAND_TYPE_COUNT = 4;
 
 struct Preferences {
     bool s_enable_music = true;
@@ -60,8 +58,10 @@ class Settings : public Node, public Preferences, public Equipment {
     ServiceSlot<Settings> slot_{SETTINGS, this};
 
   public:
-    static constexpr const char* GAME_VERSION_INFO = "1.0.21";
-    static constexpr Vec2 MAIN_RES{1280.0, 720.0};
+    // The project version of the build (CMakeLists.txt), shown by --version and the title.
+    static constexpr const char* GAME_VERSION_INFO = VW_GAME_VERSION;
+    // The reference canvas, the engine's.
+    static constexpr Vec2 MAIN_RES{Camera2D::CANVAS_W, Camera2D::CANVAS_H};
     static constexpr const char* SETTINGS_FILE = "settings.save";
     static constexpr const char* DATA_FILE = "data.save";
     static constexpr const char* P_DATA_FILE = "p_data.save";

@@ -59,10 +59,10 @@ TextureButton* continue_button(Node& parent, const char* name, std::string_view 
     return btn;
 }
 
-const char* difficulty_text(int64_t difficulty) {
-    return difficulty == 0   ? "Difficulty: Easier"
-           : difficulty == 1 ? "Difficulty: Normal"
-                             : "Difficulty: Harder";
+const char* difficulty_text(DIFFICULTY difficulty) {
+    return difficulty == DIFFICULTY::EASIER   ? "Difficulty: Easier"
+           : difficulty == DIFFICULTY::NORMAL ? "Difficulty: Normal"
+                                              : "Difficulty: Harder";
 }
 
 // A continue at its limit stays off and red for the rest of the run.

@@ -1,8 +1,8 @@
-#include "engine/draw/spell_material.hpp"
+#include "engine/draw/two_color_material.hpp"
 
 namespace vw {
 
-bool SpellMaterial::set_param(std::string_view name, const Color& c) {
+bool TwoColorMaterial::set_param(std::string_view name, const Color& c) {
     if (name == "color_a")
         color_a_ = c;
     else if (name == "color_b")
@@ -12,15 +12,15 @@ bool SpellMaterial::set_param(std::string_view name, const Color& c) {
     return true;
 }
 
-Color SpellMaterial::param(std::string_view name) const {
+Color TwoColorMaterial::param(std::string_view name) const {
     if (name == "color_a") return color_a_;
     if (name == "color_b") return color_b_;
     return Color::white();
 }
 
 // Centre plus eight rim points (corners and edge middles), so the fade is even on every side.
-void SpellMaterial::draw(RenderQueue& q, TextureData* tex, const Transform2D& xf,
-                         const TexturedRect& r, const Color& tint, int z) const {
+void TwoColorMaterial::draw(RenderQueue& q, TextureData* tex, const Transform2D& xf,
+                            const TexturedRect& r, const Color& tint, int z) const {
     static constexpr float FX[9] = {0.5f, 0, 0.5f, 1, 1, 1, 0.5f, 0, 0};
     static constexpr float FY[9] = {0.5f, 0, 0, 0, 0.5f, 1, 1, 1, 0.5f};
     static constexpr int INDICES[24] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5,

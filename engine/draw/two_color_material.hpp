@@ -16,7 +16,7 @@ struct TexturedRect {
 
 // Two colours over a picture: "color_b" at its heart fading out to "color_a" at its rim. Drawn as
 // one textured fan whose vertex colours the GPU blends, so it costs one draw of the picture.
-class SpellMaterial {
+class TwoColorMaterial {
   public:
     // Sets "color_a" or "color_b"; false for any other name.
     bool set_param(std::string_view name, const Color& c);

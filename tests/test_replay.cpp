@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_game.hpp"
+#include "support/temp_dir.hpp"
+#include "test_io_support.hpp"
+
+using vw::test::run_game;
+using vw::test::slurp;
+
+namespace {
+// A seeded bot run from no saved files (or from `settings` placed first), as the binary plays it;
+// its whole trace.
+std::string seeded_trace(const std::string& args, const std::string& settings = {}) {
+    vw::test::TempDir data;
+    if (!settings.empty()) {
+        EXPECT_EQ(vw::test::tool_encrypt(data.path(), "settings.save", settings), 0);
+    }
+    std::string trace = data.file("trace.jsonl");
+    EXPECT_EQ(run_game(args + " --data-dir " + data.path() + " --trace " + trace).status, 0);
+    return slurp(trace);
+}
+
+std::vector<std::string> lines_of(const std::string& trace, const std::string& ev) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);)
+        if (nlohmann::json::parse(l)["ev"] == ev) out.push_back(l);
+    return out;
+}
+
+} // namespace
+
+// A preference must not change the run: sound pitches come from the sound service's own
+// generator, so a seed places the same hats with sound on or off.
+TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
+    const std::string args = "--headless --frames 3000 --seed 3 --start-run --autoplay";
+    const std::string sound_off = "{\"enable_music\":true,\"enable_sound\":false,"
+                                  "\"music_volume\":0.4,\"sounds_volume\":0.6,"
+                                  "\"enable_screenshake\":true,\"first_time_tip\":true}\n";
+    std::string on = seeded_trace(args), off = seeded_trace(args, sound_off);
+    EXPECT_FALSE(lines_of(on, "sound").empty());
+    EXPECT_TRUE(lines_of(off, "sound").empty());
+    auto spawned = lines_of(on, "hat_spawned");
+    EXPECT_GT(spawned.size(), 10u);
+    EXPECT_EQ(spawned, lines_of(off, "hat_spawned"));
+}
