@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -33,6 +35,15 @@ std::vector<std::string> lines_of(const std::string& trace, const std::string& e
     return out;
 }
 
+// FNV-1a, 64 bits, as 16 hexadecimal digits.
+std::string fnv1a(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 0x100000001b3ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016" PRIx64, h);
+    return out;
+}
 } // namespace
 
 // A preference must not change the run: sound pitches come from the sound service's own
@@ -48,4 +59,16 @@ TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
     auto spawned = lines_of(on, "hat_spawned");
     EXPECT_GT(spawned.size(), 10u);
     EXPECT_EQ(spawned, lines_of(off, "hat_spawned"));
+}
+
+// The whole trace of one seeded bot run, pinned. Every build must give it byte for byte, so a
+// change that moves every build alike (an engine step, a draw order, a rule) fails here. When a
+// change of play is meant, take the new hash from this test's failure message (run it alone:
+// `build/tests/vw_tests --gtest_filter=Replay.GoldenRun*`) and commit it with a message that
+// says why the play changed.
+TEST(Replay, GoldenRunKeepsItsTraceHash) {
+    constexpr const char* GOLDEN_HASH = "9a136b2ff4ea1882";
+    std::string trace = seeded_trace("--headless --frames 3000 --seed 7 --start-run --autoplay");
+    EXPECT_GT(lines_of(trace, "hat_captured").size(), 10u);
+    EXPECT_EQ(fnv1a(trace), GOLDEN_HASH) << "the trace of the golden run changed";
 }

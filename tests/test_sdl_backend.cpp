@@ -1,7 +1,16 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/scene_tree.hpp"
 #include "engine/draw/render_queue.hpp"
+#include "engine/draw/render_tree.hpp"
+#include "engine/draw/sprite.hpp"
+#include "engine/draw/texture.hpp"
 #include "engine/platform/backend.hpp"
 
 using namespace vw;
@@ -40,10 +49,91 @@ class SdlBackendTest : public testing::Test {
         return out;
     }
 
+    // Presents `q` at the window size given and reads back what the software renderer drew,
+    // as the --screenshot path does.
+    using Rgb = std::array<int, 3>;
+    struct Frame {
+        SDL_Surface* pixels = nullptr;
+        ~Frame() { SDL_FreeSurface(pixels); }
+        Rgb at(int x, int y) const {
+            Uint8 r, g, b;
+            auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], pixels->format, &r, &g, &b);
+            return {r, g, b};
+        }
+    };
+    void draw(const RenderQueue& q, int w, int h, Frame& out) {
+        SDL_SetWindowSize(window, w, h);
+        poll();
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("vw_pixels_" + std::to_string(::getpid()) + ".png"))
+                               .string();
+        std::string error;
+        ASSERT_TRUE(backend->save_screenshot(path, error));
+        backend->present(q);
+        ASSERT_TRUE(backend->screenshot_result(error)) << error;
+        SDL_Surface* png = IMG_Load(path.c_str());
+        std::filesystem::remove(path);
+        ASSERT_NE(png, nullptr) << IMG_GetError();
+        out.pixels = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(png);
+        ASSERT_EQ(out.pixels->w, w);
+        ASSERT_EQ(out.pixels->h, h);
+    }
+
     std::unique_ptr<Backend> backend;
     SDL_Window* window = nullptr;
 };
+
+bool near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > 2) return false;
+    return true;
+}
 } // namespace
+
+// What reaches the pixels: a white quad, a sprite under its tint, the clear colour on the
+// canvas and black bars around it once the window's shape differs from the canvas's.
+TEST_F(SdlBackendTest, SoftwareRendererDrawsQuadsTintsAndTheLetterbox) {
+    SceneTree tree;
+    tree.set_current_scene(std::make_unique<Node2D>("scene"));
+    SDL_Surface* s = make_rgba_surface(8, 8);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 255, 255));
+    auto* sprite = tree.current_scene()->make_child<Sprite>("tinted", texture_from_surface(s));
+    sprite->set_centered(false);
+    sprite->set_position({600, 300});
+    sprite->set_scale({20, 20}); // 160 px square
+    sprite->set_modulate({1.0f, 0.5f, 1.0f, 1.0f});
+    RenderQueue q;
+    render_tree(tree, q);
+    q.clear_color = {0.0f, 0.0f, 1.0f, 1.0f};
+    q.push_quad(white_texture().get(), {}, {100, 100}, {200, 100}, 0, 0, 1, 1, Color{}, 10);
+
+    struct Case {
+        int w, h;
+        double scale, left, top; // where the canvas lands in the window
+    };
+    const Case cases[] = {{1280, 720, 1, 0, 0}, {2560, 720, 1, 640, 0}, {640, 720, 0.5, 0, 180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Frame f;
+        draw(q, c.w, c.h, f);
+        if (!f.pixels) return;
+        auto at = [&](double x, double y) {
+            return f.at(static_cast<int>(c.left + x * c.scale),
+                        static_cast<int>(c.top + y * c.scale));
+        };
+        EXPECT_TRUE(near(at(200, 150), {255, 255, 255})) << "the white quad";
+        EXPECT_TRUE(near(at(680, 380), {0, 100, 255})) << "the sprite under its tint";
+        EXPECT_TRUE(near(at(50, 50), {0, 0, 255})) << "the canvas's clear colour";
+        // The bars, half-way between the window's edge and the canvas's.
+        Rgb bar = c.left > 0  ? f.at(static_cast<int>(c.left) / 2, c.h / 2)
+                  : c.top > 0 ? f.at(c.w / 2, static_cast<int>(c.top) / 2)
+                              : Rgb{0, 0, 0};
+        EXPECT_TRUE(near(bar, {0, 0, 0})) << "the letterbox bars";
+    }
+}
 
 TEST_F(SdlBackendTest, DrawsAtAnyWindowSize) {
     RenderQueue q;
