@@ -92,8 +92,11 @@ std::unique_ptr<HatFx> HatFxPools::take(SPECIAL_KIND special) {
 void HatFxPools::fill() {
     constexpr std::pair<SPECIAL_KIND, size_t> AT_ONCE[] = {
         {SPECIAL_KIND::NONE, 6}, {SPECIAL_KIND::HEART, 2}, {SPECIAL_KIND::TOME, 2}};
-    for (auto [special, count] : AT_ONCE)
-        pools_[slot(special)].fill(count, [special] { return make_hat_fx(special); });
+    // Each kind copied out of its pair: clang 14 cannot capture a structured binding.
+    for (const auto& at_once : AT_ONCE) {
+        SPECIAL_KIND special = at_once.first;
+        pools_[slot(special)].fill(at_once.second, [special] { return make_hat_fx(special); });
+    }
 }
 
 ZapFx::ZapFx() : Node2D("zap_fx") {
