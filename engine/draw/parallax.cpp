@@ -41,7 +41,8 @@ void ParallaxLayer::draw(RenderQueue& q, const Transform2D&, const Color& mod) {
     Color tint = mod * self_modulate();
     for (double y = start.y; y < Camera2D::CANVAS_H; y += t.y)
         for (double x = start.x; x < Camera2D::CANVAS_W; x += t.x)
-            q.push_quad(texture_.get(), Transform2D{}, {x, y}, t, 0, 0, 1, 1, tint, z_index());
+            q.push_quad(texture_.get(), Transform2D{}, {x, y}, t, 0, 0, 1, 1, tint, z_index(),
+                        blend_);
 }
 
 } // namespace vw

@@ -20,6 +20,8 @@ class ParallaxLayer : public CanvasItem {
     void set_motion_offset(Vec2 o) { motion_offset_ = o; }
     // Drawn size of one tile; zero means the texture's own size.
     void set_tile_size(Vec2 s) { tile_size_ = s; }
+    // A layer that covers the whole canvas with an opaque picture needs no blending.
+    void set_blend(Blend b) { blend_ = b; }
 
     // Canvas position of the tile nearest the top-left corner, at or left of and above it.
     Vec2 first_tile() const;
@@ -32,6 +34,7 @@ class ParallaxLayer : public CanvasItem {
     Vec2 motion_scale_{0.5, 0.5};
     Vec2 motion_offset_{};
     Vec2 tile_size_{};
+    Blend blend_ = Blend::Alpha;
 };
 
 } // namespace vw

@@ -8,7 +8,8 @@
 
 namespace vw {
 
-enum class Blend : uint8_t { Alpha, Add };
+// Opaque: the picture replaces what is below it, for backdrops that cover everything.
+enum class Blend : uint8_t { Alpha, Add, Opaque };
 
 // A colour channel in 0..1 as the byte a vertex carries.
 inline uint8_t color_byte(float v) {

@@ -18,7 +18,9 @@ constexpr int CANVAS_W = static_cast<int>(Camera2D::CANVAS_W);
 constexpr int CANVAS_H = static_cast<int>(Camera2D::CANVAS_H);
 
 SDL_BlendMode to_sdl(Blend b) {
-    return b == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    return b == Blend::Add      ? SDL_BLENDMODE_ADD
+           : b == Blend::Opaque ? SDL_BLENDMODE_NONE
+                                : SDL_BLENDMODE_BLEND;
 }
 
 class SdlBackend final : public Backend {

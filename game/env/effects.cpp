@@ -92,9 +92,10 @@ std::unique_ptr<HatFx> HatFxPools::take(SPECIAL_KIND special) {
 void HatFxPools::fill() {
     constexpr std::pair<SPECIAL_KIND, size_t> AT_ONCE[] = {
         {SPECIAL_KIND::NONE, 6}, {SPECIAL_KIND::HEART, 2}, {SPECIAL_KIND::TOME, 2}};
-    for (const auto& [kind, count] : AT_ONCE) {
-        SPECIAL_KIND special = kind; // a lambda cannot capture a structured binding in C++20
-        pools_[slot(special)].fill(count, [special] { return make_hat_fx(special); });
+    // Each kind copied out of its pair: clang 14 cannot capture a structured binding.
+    for (const auto& at_once : AT_ONCE) {
+        SPECIAL_KIND special = at_once.first;
+        pools_[slot(special)].fill(at_once.second, [special] { return make_hat_fx(special); });
     }
 }
 

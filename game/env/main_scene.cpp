@@ -67,13 +67,13 @@ std::unique_ptr<Node> load_main_scene() {
 void register_env_scenes(const std::string& url) {
     version_url() = url;
     io::register_scene_asset(GameState::MAIN_SCENE,
-                         {env_art::main_scene_files(), [] { return make_main_scene(); }});
+                             {env_art::main_scene_files(), [] { return make_main_scene(); }});
     // The run's screens come with the hat scene, so that the worker decodes their pictures too.
     std::vector<std::string> run_files = env_art::hat_scene_files();
     for (std::string& f : ui_art::run_pictures())
         run_files.push_back(std::move(f));
     io::register_scene_asset(GameState::HAT_SCENE,
-                         {std::move(run_files), [] { return std::make_unique<Hat>(); }});
+                             {std::move(run_files), [] { return std::make_unique<Hat>(); }});
 }
 
 void MainScene::ready() {
@@ -88,9 +88,11 @@ void MainScene::ready() {
         trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
     });
     TitleScreen* title = canvas_title_screen;
-    title->play_easy_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::EASIER); });
+    title->play_easy_btn->pressed.connect(this,
+                                          [this] { new_game_pressed(0, DIFFICULTY::EASIER); });
     title->play_med_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::NORMAL); });
-    title->play_hard_btn->pressed.connect(this, [this] { new_game_pressed(0, DIFFICULTY::HARDER); });
+    title->play_hard_btn->pressed.connect(this,
+                                          [this] { new_game_pressed(0, DIFFICULTY::HARDER); });
     // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
     BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
     GAMESTATE->run_continued.connect(this, [this] { continue_run(); });

@@ -41,6 +41,7 @@ std::vector<std::string> run_pictures() {
 
 void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars) {
     sky.set_motion_scale({0.08, 0.08});
+    sky.set_blend(Blend::Opaque);
     stars.set_motion_scale({0.18, 0.18});
     // The night the first palette colour fades in from.
     sky.set_modulate(Color::from_hex("17142a"));
