@@ -23,8 +23,7 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
     root->make_child<Hats>();
     root->make_child<Settings>(data_dir, std::move(cipher), gs->progress)->start_up();
     root->make_child<Audio>(headless)->seed_pitches(sound_seed);
-    AUDIO->set_sound_enabled(SETTINGS->s_enable_sound);
-    AUDIO->set_music_enabled(SETTINGS->s_enable_music);
+    AUDIO->follow_switches(SETTINGS->s_enable_sound, SETTINGS->s_enable_music);
     SETTINGS->set_audio_settings();
     gs->fx_requested.connect([](std::string_view name) { AUDIO->play_fx(name); });
     gs->progress_recorded.connect([] { SETTINGS->save_data(); });

@@ -111,7 +111,8 @@ TEST_F(AudioService, RepeatedEffectsDrawFreshPitchesButtonsStayPlain) {
 }
 
 TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
-    audio->set_sound_enabled(false);
+    bool sound_on = false, music_on = true;
+    audio->follow_switches(sound_on, music_on);
     Rng expected = gameplay_rng();
     size_t children = audio->child_count();
     for (const char* name : {"spell_hit0", "button", "not_a_sound"})
@@ -244,8 +245,24 @@ TEST_F(AudioService, StopIsTracedEveryCallAndCancelsAStartStillWaiting) {
     EXPECT_FALSE(audio->is_music_playing());
 }
 
+TEST_F(AudioService, ASwitchFlippedLaterCountsFromTheNextPlay) {
+    bool sound_on = true, music_on = true;
+    audio->follow_switches(sound_on, music_on);
+    audio->play_fx("button");
+    sound_on = false;
+    audio->play_fx("button");
+    sound_on = true;
+    audio->play_fx("button");
+    EXPECT_EQ(trace.lines("sound").size(), 2u);
+    music_on = false;
+    audio->play_music("main_menu");
+    frames(3);
+    EXPECT_TRUE(music_names().empty());
+}
+
 TEST_F(AudioService, MusicOffPlaysNothingShowsNothing) {
-    audio->set_music_enabled(false);
+    bool sound_on = true, music_on = false;
+    audio->follow_switches(sound_on, music_on);
     audio->play_music("main_menu");
     audio->play_music("boss_theme");
     frames(3);

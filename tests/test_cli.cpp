@@ -111,7 +111,12 @@ TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
                            data.path() + " --trace " + trace)
                       .status,
                   0);
-        return slurp(trace);
+        // The network answers when it answers: only the update check's line may move.
+        std::string kept, line;
+        std::istringstream lines(slurp(trace));
+        while (std::getline(lines, line))
+            if (line.find("\"ev\":\"update_notice\"") == std::string::npos) kept += line + "\n";
+        return kept;
     };
     std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
     EXPECT_FALSE(a.empty());

@@ -16,7 +16,7 @@ using vw::test::slurp;
 
 namespace {
 // A seeded bot run from no saved files (or from `settings` placed first), as the binary plays it;
-// its whole trace.
+// its whole trace but the update check's line, which comes when the network answers.
 std::string seeded_trace(const std::string& args, const std::string& settings = {}) {
     vw::test::TempDir data;
     if (!settings.empty()) {
@@ -24,7 +24,11 @@ std::string seeded_trace(const std::string& args, const std::string& settings = 
     }
     std::string trace = data.file("trace.jsonl");
     EXPECT_EQ(run_game(args + " --data-dir " + data.path() + " --trace " + trace).status, 0);
-    return slurp(trace);
+    std::string kept;
+    std::istringstream in(slurp(trace));
+    for (std::string l; std::getline(in, l);)
+        if (nlohmann::json::parse(l)["ev"] != "update_notice") kept += l + "\n";
+    return kept;
 }
 
 std::vector<std::string> lines_of(const std::string& trace, const std::string& ev) {

@@ -136,7 +136,10 @@ TEST_F(TitleScene, AServerThatNeverAnswersChangesNothingAndIsDroppedWithTheTitle
     for (int i = 0; i < 2000 && !server.client_hung_up(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(server.client_hung_up());
-    EXPECT_TRUE(capture.lines("update_notice").empty());
+    auto notice = capture.lines("update_notice");
+    ASSERT_EQ(notice.size(), 1u) << "a dropped check ends unanswered";
+    EXPECT_EQ(notice[0]["shown"], false);
+    EXPECT_TRUE(notice[0]["page_version"].is_null());
 }
 
 TEST_F(TitleScene, HarderIsShownDimmedAndIgnoresEveryPress) {

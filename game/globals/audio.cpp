@@ -85,7 +85,7 @@ void Audio::report(const char* what, std::string_view name) {
 }
 
 void Audio::play_fx(std::string_view name, double pitch_scale) {
-    if (!sound_enabled_) return;
+    if (!*sound_on_) return;
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
     const SoundEntry& entry = available_sounds()[i];
@@ -106,7 +106,7 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
 }
 
 void Audio::play_music(const std::string& name) {
-    if (!music_enabled_) return;
+    if (!*music_on_) return;
     size_t i = index_of(available_music(), name);
     // A missing file is reported like an unknown key: the music playing goes on.
     if (i == music_.size() || !music_[i]) return report("music", name);

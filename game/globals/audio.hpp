@@ -54,8 +54,11 @@ class Audio : public vw::Node {
     bool is_music_playing() const { return music_player_->is_playing(); }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
-    void set_sound_enabled(bool on) { sound_enabled_ = on; }
-    void set_music_enabled(bool on) { music_enabled_ = on; }
+    // The preferences the service obeys, read at every play so a change counts at once.
+    void follow_switches(const bool& sound_on, const bool& music_on) {
+        sound_on_ = &sound_on;
+        music_on_ = &music_on;
+    }
     // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
     void set_bus_db(std::string_view bus, double db);
     double bus_db(std::string_view bus) const;
@@ -80,8 +83,9 @@ class Audio : public vw::Node {
     NodePool<audio::SoundPlayer> players_;
     Rng pitch_rng_;
     uint64_t music_request_ = 0;
-    bool sound_enabled_ = true;
-    bool music_enabled_ = true;
+    static constexpr bool ALWAYS_ON = true;
+    const bool* sound_on_ = &ALWAYS_ON;
+    const bool* music_on_ = &ALWAYS_ON;
 };
 
 } // namespace vw::game

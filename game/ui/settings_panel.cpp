@@ -93,9 +93,7 @@ void SettingsPanel::add_loaded_states() {
 }
 
 void SettingsPanel::btn_music_toggle_pressed() {
-    bool on = flip(btn_music_toggle, SETTINGS->s_enable_music);
-    AUDIO->set_music_enabled(on);
-    if (on)
+    if (flip(btn_music_toggle, SETTINGS->s_enable_music))
         AUDIO->play_music("main_menu");
     else
         AUDIO->stop_music_playing();
@@ -103,7 +101,7 @@ void SettingsPanel::btn_music_toggle_pressed() {
 }
 
 void SettingsPanel::btn_sound_fx_toggle_pressed() {
-    AUDIO->set_sound_enabled(flip(btn_sound_fx_toggle, SETTINGS->s_enable_sound));
+    flip(btn_sound_fx_toggle, SETTINGS->s_enable_sound);
     SETTINGS->save_settings();
 }
 

@@ -193,6 +193,17 @@ void TitleScreen::disable_play_btns() {
         b->set_disabled(true);
 }
 
+namespace {
+void trace_update_notice(bool shown, std::optional<int64_t> page_version) {
+    TraceLine line("update_notice");
+    line.boolean("shown", shown);
+    if (page_version)
+        line.integer("page_version", *page_version);
+    else
+        line.null("page_version");
+}
+} // namespace
+
 void TitleScreen::request_latest_version_info() {
     if (version_request->idle()) version_request->request(version_url_);
 }
@@ -207,12 +218,13 @@ void TitleScreen::on_version_request_completed(const io::HttpResponse& response)
         new_ver_avail->set_self_modulate(NOTICE_TINT);
         new_ver_avail->show();
     }
-    TraceLine line("update_notice");
-    line.boolean("shown", newer);
-    if (page)
-        line.integer("page_version", *page);
-    else
-        line.null("page_version");
+    trace_update_notice(newer, page);
+}
+
+// A check still under way when the title goes ends unanswered, so every title reports its check
+// once, however fast the network is.
+void TitleScreen::exit_tree() {
+    if (!version_request->idle()) trace_update_notice(false, std::nullopt);
 }
 
 void TitleScreen::on_tween_all_completed() {

@@ -64,6 +64,7 @@ class TitleScreen : public CanvasLayer {
 
   protected:
     void ready() override;
+    void exit_tree() override;
 
   private:
     void build_play_buttons();
