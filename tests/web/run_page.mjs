@@ -1,13 +1,13 @@
 // Plays the web page in Debian's headless Chromium and reports what it printed.
 //
 //   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--trace FILE] [--timeout S]
-//        [--shot EVENT[#N][+MS]=FILE]... [--frame-cost FILE]
+//        [--shot EVENT[#N][+MS]=FILE]...
 //
 // DIR is served on 127.0.0.1 (a free port) for the page's downloads. Console lines that are
 // trace lines (JSON objects) go to --trace; the rest, and page errors, to stderr. A --shot takes
 // a PNG MS milliseconds after the Nth trace line of EVENT (first by default). The run ends when
 // the game exits (its status is this program's) or after --timeout seconds (status 3).
-// PLAYWRIGHT_CORE names the playwright-core module (scripts/web-test installs it).
+// PLAYWRIGHT_CORE names the playwright-core module (tests/web/playwright.sh installs it).
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -25,7 +25,6 @@ function parseArgs(argv) {
     if (a === '--size') opts.size = argv[++i].split('x').map(Number);
     else if (a === '--trace') opts.trace = argv[++i];
     else if (a === '--timeout') opts.timeout = Number(argv[++i]);
-    else if (a === '--frame-cost') opts.frameCost = argv[++i];
     else if (a === '--shot') {
       const m = argv[++i].match(/^([a-z_]+)(?:#(\d+))?(?:\+(\d+))?=(.+)$/);
       if (!m) throw new Error('bad --shot ' + argv[i]);
@@ -78,12 +77,20 @@ async function main() {
   });
   const page = context.pages()[0] || (await context.newPage());
   const trace = [];
+  // Frames past the first second (the loads) and the time they took: the cost of a frame.
+  const timing = { first: {}, last: {} };
   const seen = {};
   const pending = [];
   page.on('console', (msg) => {
     const text = msg.text();
-    if (!text.startsWith('{')) return process.stderr.write(`page: ${text}\n`);
+    if (!text.startsWith('{')) {
+      const where = msg.location().url ? ` (${msg.location().url})` : '';
+      return process.stderr.write(`page: ${text}${where}\n`);
+    }
     trace.push(text);
+    const frame = Number((text.match(/^\{"f":(\d+)/) || [])[1]);
+    if (!(frame < timing.first.frame)) timing.last = { frame, ms: Date.now() };
+    if (timing.first.frame === undefined && frame >= 60) timing.first = { frame, ms: Date.now() };
     const event = (text.match(/"ev":"([a-z_]+)"/) || [])[1];
     if (!event) return;
     seen[event] = (seen[event] || 0) + 1;
@@ -112,6 +119,10 @@ async function main() {
   if (opts.trace) fs.writeFileSync(opts.trace, trace.map((l) => l + '\n').join(''));
   process.stderr.write(`run_page: ${trace.length} trace lines in ${seconds.toFixed(1)} s, ` +
                        `status ${status}\n`);
+  const frames = timing.last.frame - timing.first.frame;
+  if (frames > 0)
+    process.stderr.write(`run_page: frames ${timing.first.frame}-${timing.last.frame}: ` +
+                         `${((timing.last.ms - timing.first.ms) / frames).toFixed(2)} ms a frame\n`);
   await context.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
