@@ -11,19 +11,25 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   });
 });
 
-Module.vwPersistFiles = (function () {
-  var busy = false, again = false;
+(function () {
+  var busy = false, again = false, waiting = [];
   function copy() {
     busy = true;
     again = false;
     FS.syncfs(false, function (err) {
       if (err) console.error('vortel-wizard: the saved files could not be kept: ' + err);
       busy = false;
-      if (again) copy();
+      if (again) return copy();
+      waiting.splice(0).forEach(function (done) { done(); });
     });
   }
-  return function () {
+  Module.vwPersistFiles = function () {
     if (busy) again = true;
     else copy();
+  };
+  // Calls `done` once every write so far is in IndexedDB (the page waits for it at exit).
+  Module.vwWhenFilesKept = function (done) {
+    if (busy) waiting.push(done);
+    else done();
   };
 })();

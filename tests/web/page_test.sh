@@ -14,6 +14,18 @@ args=()
 for f in "${flags[@]}"; do args+=("--${f%%=*}" "${f#*=}"); done
 "$desktop" --headless "${args[@]}" --trace "$out/desktop.jsonl" --data-dir "$out/data"
 query=$(IFS='&'; echo "${flags[*]}")
-node tests/web/run_page.mjs build-web/app "vortel-wizard.html?$query&trace=-&uncapped" \
-  --trace "$out/web.jsonl" --timeout 240
+page="vortel-wizard.html?$query&trace=-&uncapped"
+node tests/web/run_page.mjs build-web/app "$page" --trace "$out/web.jsonl" --timeout 240 \
+  --profile "$out/profile"
 python3 tests/web/compare_traces.py "$out/desktop.jsonl" "$out/web.jsonl"
+
+# The saves outlive the page: a reload starts with the high score the run left.
+node tests/web/run_page.mjs build-web/app "$page&frames=2" --trace "$out/again.jsonl" \
+  --profile "$out/profile"
+score=$(grep -o '"ev":"run_end","score":[0-9]*' "$out/web.jsonl" | grep -o '[0-9]*$')
+if ! grep -q "\"ev\":\"run_start\".*\"highscore\":$score," "$out/again.jsonl"; then
+  echo "page_test: after a reload the high score is not $score:" >&2
+  grep '"run_start"' "$out/again.jsonl" >&2
+  exit 1
+fi
+echo "page_test: the high score $score outlived a reload"

@@ -1,12 +1,13 @@
 // Plays the web page in Debian's headless Chromium and reports what it printed.
 //
 //   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--trace FILE] [--timeout S]
-//        [--shot EVENT[#N][+MS]=FILE]...
+//        [--shot EVENT[#N][+MS]=FILE]... [--profile DIR]
 //
 // DIR is served on 127.0.0.1 (a free port) for the page's downloads. Console lines that are
 // trace lines (JSON objects) go to --trace; the rest, and page errors, to stderr. A --shot takes
 // a PNG MS milliseconds after the Nth trace line of EVENT (first by default). The run ends when
-// the game exits (its status is this program's) or after --timeout seconds (status 3).
+// the game exits (its status is this program's) or after --timeout seconds (status 3). The
+// browser starts on a fresh profile, or on --profile DIR, kept for the next run (a reload).
 // PLAYWRIGHT_CORE names the playwright-core module (tests/web/playwright.sh installs it).
 import fs from 'node:fs';
 import http from 'node:http';
@@ -25,6 +26,7 @@ function parseArgs(argv) {
     if (a === '--size') opts.size = argv[++i].split('x').map(Number);
     else if (a === '--trace') opts.trace = argv[++i];
     else if (a === '--timeout') opts.timeout = Number(argv[++i]);
+    else if (a === '--profile') opts.profile = argv[++i];
     else if (a === '--shot') {
       const m = argv[++i].match(/^([a-z_]+)(?:#(\d+))?(?:\+(\d+))?=(.+)$/);
       if (!m) throw new Error('bad --shot ' + argv[i]);
@@ -39,7 +41,7 @@ function parseArgs(argv) {
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
 
-function serve(dir) {
+function serve(dir, port) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
     const file = path.join(dir, name);
@@ -50,7 +52,7 @@ function serve(dir) {
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 function findChromium() {
@@ -64,8 +66,12 @@ function findChromium() {
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   opts.dir = path.resolve(opts.dir);
-  const server = await serve(opts.dir);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vw-chromium-'));
+  const profile = opts.profile || fs.mkdtempSync(path.join(os.tmpdir(), 'vw-chromium-'));
+  // The page's storage belongs to its origin: a kept profile keeps its port too.
+  fs.mkdirSync(profile, { recursive: true });
+  const portFile = path.join(profile, 'vw-port');
+  const server = await serve(opts.dir, fs.existsSync(portFile) ? Number(fs.readFileSync(portFile)) : 0);
+  fs.writeFileSync(portFile, String(server.address().port));
   const asRoot = process.getuid && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -125,7 +131,7 @@ async function main() {
                          `${((timing.last.ms - timing.first.ms) / frames).toFixed(2)} ms a frame\n`);
   await context.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (!opts.profile) fs.rmSync(profile, { recursive: true, force: true });
   process.exit(typeof status === 'number' ? status : 1);
 }
 
