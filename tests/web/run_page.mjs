@@ -41,6 +41,9 @@ function parseArgs(argv) {
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
 
+// What headless Chromium says of its software WebGL and audio path, whatever the page does.
+const BROWSER_NOTICES = /GL Driver Message|fallback to software WebGL|ScriptProcessorNode is deprecated/;
+
 function serve(dir, port) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
@@ -89,6 +92,7 @@ async function main() {
   const pending = [];
   page.on('console', (msg) => {
     const text = msg.text();
+    if (BROWSER_NOTICES.test(text)) return;
     if (!text.startsWith('{')) {
       const where = msg.location().url ? ` (${msg.location().url})` : '';
       return process.stderr.write(`page: ${text}${where}\n`);
