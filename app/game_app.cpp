@@ -8,6 +8,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/io/background_load.hpp"
+#include "engine/platform/frame_loop.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
@@ -146,20 +147,27 @@ bool GameApp::step(double dt) {
 int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
     tree_.set_current_scene(first_scene());
     // A screenshot names a frame, so it runs on the virtual clock too: frame N then shows what a
-    // headless trace says of frame N, however fast the machine draws.
-    bool virtual_clock = backend_->headless() || !opts_.screenshot.empty();
+    // headless trace says of frame N, however fast the machine draws. A traced page keeps it for
+    // the same reason: a browser runs no headless game, and its trace must replay like one.
+    bool virtual_clock = backend_->headless() || !opts_.screenshot.empty() ||
+                         (frames_paced_by_host() && !opts_.trace.empty());
     double last = backend_->now();
-    while (!quit_) {
+    auto frame = [this, virtual_clock, last]() mutable {
+        if (quit_) return false;
         double now = backend_->now();
         double dt = virtual_clock ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
         last = now;
-        if (!step(dt)) break;
-        backend_->pace(now);
-    }
-    tree_.set_current_scene(nullptr);
-    Trace::get().close();
-    trace_failed();
-    return exit_code_;
+        if (!step(dt)) return false;
+        if (!frames_paced_by_host()) backend_->pace(now);
+        return true;
+    };
+    auto finish = [this] {
+        tree_.set_current_scene(nullptr);
+        Trace::get().close();
+        trace_failed();
+        return exit_code_;
+    };
+    return run_frame_loop({opts_.uncapped}, frame, finish);
 }
 
 } // namespace vw::app

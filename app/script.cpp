@@ -1,15 +1,25 @@
 #include "app/script.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
 
 namespace vw::app {
 
 namespace {
+// Reads what std::from_chars reads (no '+', no hex, nothing around the number), which the web's
+// C++ library cannot do for a double.
 bool to_number(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (s.empty() || s[0] == '+' || s.find_first_of("xX") != std::string::npos ||
+        std::isspace(static_cast<unsigned char>(s[0])))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && errno != ERANGE;
 }
 
 bool to_frame(const std::string& s, int64_t& out) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/number_text.hpp"
+
 namespace vw {
 
 namespace {
@@ -160,8 +162,12 @@ void TraceLine::put_double(double v) {
         return;
     }
     char tmp[32];
+#ifdef __cpp_lib_to_chars
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
     put({tmp, static_cast<size_t>(r.ptr - tmp)});
+#else
+    put({tmp, shortest_number_text(v, tmp)});
+#endif
 }
 
 TraceLine& TraceLine::num(const char* k, double v) {

@@ -16,6 +16,8 @@ namespace vw::io {
 // Pacing a stage a frame keeps the frame free of waiting and, with wait_stage() at the end of
 // each frame, makes a headless run hand reports over on the same frames every time. Where
 // frames are real time (a window) loads run unpaced, as fast as the worker decodes.
+//
+// In a browser there is no worker: each allowed stage runs on the main thread, one a frame.
 class BackgroundLoad {
   public:
     struct Report {
@@ -48,6 +50,8 @@ class BackgroundLoad {
     static void set_paced(bool on);
 
   private:
+    static std::vector<BackgroundLoad*>& live_loads(); // main thread only
+    static bool paced();
     void run();
     void post(Report::Kind kind, int value);
     bool wait_turn();

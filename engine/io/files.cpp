@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/io/storage.hpp"
+
 namespace vw::io {
 
 namespace {
@@ -97,6 +99,7 @@ int replace_file(const std::string& path, std::string_view bytes) {
     }
     // The directory is not synced: after a power cut the name shows the old file or the new
     // one, each whole, and syncing it would double the cost of every slider step.
+    persist_files();
     return 0;
 }
 

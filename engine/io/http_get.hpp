@@ -26,7 +26,8 @@ struct HttpLimits {
 // thread polls finished() and then reads response(); neither ever waits for the network.
 // Destroying it while the transfer is under way stops the worker within milliseconds.
 //
-// This is the seam to the platform's HTTP: the desktop build runs it on libcurl.
+// This is the seam to the platform's HTTP: the desktop build runs it on libcurl, the web build on
+// the browser's fetch.
 class HttpGet {
   public:
     HttpGet(std::string url, const HttpLimits& limits);

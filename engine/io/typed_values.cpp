@@ -1,7 +1,7 @@
 #include "engine/io/typed_values.hpp"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace vw::io {
 
@@ -9,6 +9,14 @@ namespace {
 constexpr char REAL = 'r';
 constexpr char TRUTH = 'b';
 constexpr size_t REAL_BYTES = 8;
+
+// std::bit_cast, which the web's C++ library lacks.
+template <class To, class From> To same_bits(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 } // namespace
 
 void append_typed(std::string& out, const TypedValue& v) {
@@ -17,7 +25,7 @@ void append_typed(std::string& out, const TypedValue& v) {
         out += *b ? '\1' : '\0';
         return;
     }
-    auto bits = std::bit_cast<uint64_t>(std::get<double>(v));
+    auto bits = same_bits<uint64_t>(std::get<double>(v));
     out += REAL;
     for (size_t i = 0; i < REAL_BYTES; ++i)
         out += static_cast<char>((bits >> (8 * i)) & 0xff);
@@ -36,7 +44,7 @@ std::optional<TypedValue> TypedReader::next() {
         for (size_t i = 0; i < REAL_BYTES; ++i)
             bits |= uint64_t(static_cast<unsigned char>(data_[pos_ + 1 + i])) << (8 * i);
         pos_ += 1 + REAL_BYTES;
-        return std::bit_cast<double>(bits);
+        return same_bits<double>(bits);
     }
     pos_ = data_.size();
     return std::nullopt;

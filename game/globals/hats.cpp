@@ -13,9 +13,18 @@ constexpr Color rgb(uint32_t hex) {
 // One outline a hat type, then the one the special hats share.
 constexpr size_t SPECIAL_POLYGON = HAT_TYPE_COUNT;
 
+// The outlines come as flat x, y lists; pairing them here keeps every compiler's brace warning
+// quiet.
+constexpr HitPolygon polygon_of(const std::array<double, 24>& xy) {
+    HitPolygon p{};
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = {xy[2 * i], xy[2 * i + 1]};
+    return p;
+}
+
 constexpr std::array<HitPolygon, HAT_TYPE_COUNT + 1> HIT_POLYGONS = [] {
     std::array<HitPolygon, HAT_TYPE_COUNT + 1> polygons{};
-#define HAT_POLYGON(KEY, ...) polygons[KEY] = HitPolygon{__VA_ARGS__};
+#define HAT_POLYGON(KEY, ...) polygons[KEY] = polygon_of({__VA_ARGS__});
 #include "game/globals/hat_polygons.inc"
 #undef HAT_POLYGON
     return polygons;

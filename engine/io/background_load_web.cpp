@@ -1,0 +1,29 @@
+#include "engine/io/background_load.hpp"
+
+// The browser's loads: a page has no threads to spare, so each stage runs where it is allowed.
+namespace vw::io {
+
+BackgroundLoad::BackgroundLoad(StagedLoader loader) : loader_(std::move(loader)) {
+    live_loads().push_back(this);
+    post(Report::Kind::StageCount, loader_.stage_count());
+    post(Report::Kind::Stage, loader_.stage());
+}
+
+BackgroundLoad::~BackgroundLoad() {
+    std::erase(live_loads(), this);
+}
+
+void BackgroundLoad::allow_stage() {
+    if (ended_) return;
+    StagedLoader::Status status = loader_.poll();
+    if (status == StagedLoader::Status::Continue) {
+        post(Report::Kind::Stage, loader_.stage());
+        return;
+    }
+    post(Report::Kind::Done, status == StagedLoader::Status::Finished ? 1 : 0);
+    ended_ = true;
+}
+
+void BackgroundLoad::wait_stage() {}
+
+} // namespace vw::io

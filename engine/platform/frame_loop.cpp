@@ -1,0 +1,16 @@
+#include "engine/platform/frame_loop.hpp"
+
+namespace vw {
+
+int run_frame_loop(const FrameLoopOptions&, std::function<bool()> frame,
+                   std::function<int()> finish) {
+    while (frame()) {
+    }
+    return finish();
+}
+
+bool frames_paced_by_host() {
+    return false;
+}
+
+} // namespace vw
