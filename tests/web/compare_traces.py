@@ -6,7 +6,8 @@ values: the same hats, hits and score. Reals may part in their last bits only, w
 maths library (musl's) rounds sin, cos, atan2, log10 and pow otherwise than glibc's; they must
 agree to 1e-12 of their size. The width of a laid-out text (a popup's w and x) may differ by a
 few pixels: the desktop's SDL_ttf shapes with HarfBuzz, the web's places glyphs with FreeType's
-kerning alone. Prints what differed and how much; exits 1 at the first real difference.
+kerning alone. The update check's line is left out: it comes when the network answers. Prints
+what differed and how much; exits 1 at the first real difference.
 """
 import json
 import sys
@@ -21,11 +22,13 @@ def fail(n, why, a, b):
     sys.exit(1)
 
 
+def read_trace(path):
+    with open(path) as f:
+        return [line for line in f.read().splitlines() if '"ev":"update_notice"' not in line]
+
+
 def main(desktop_path, web_path):
-    with open(desktop_path) as f:
-        desktop = f.read().splitlines()
-    with open(web_path) as f:
-        web = f.read().splitlines()
+    desktop, web = read_trace(desktop_path), read_trace(web_path)
     exact = last_bits = layout = 0
     worst = 0.0
     for n, (a, b) in enumerate(zip(desktop, web), 1):

@@ -20,7 +20,7 @@ node tests/web/run_page.mjs build-web/app "$page" --trace "$out/web.jsonl" --tim
 python3 tests/web/compare_traces.py "$out/desktop.jsonl" "$out/web.jsonl"
 
 # The saves outlive the page: a reload starts with the high score the run left.
-node tests/web/run_page.mjs build-web/app "$page&frames=2" --trace "$out/again.jsonl" \
+node tests/web/run_page.mjs build-web/app "$page&start-run&frames=2" --trace "$out/again.jsonl" \
   --profile "$out/profile"
 score=$(grep -o '"ev":"run_end","score":[0-9]*' "$out/web.jsonl" | grep -o '[0-9]*$')
 if ! grep -q "\"ev\":\"run_start\".*\"highscore\":$score," "$out/again.jsonl"; then
