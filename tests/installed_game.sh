@@ -21,12 +21,13 @@ test -s "$share/vortel-wizard/Fonts/LICENSE-Quicksand.txt"
 mv "$tmp/installed" "$tmp/moved"
 mkdir "$tmp/elsewhere" "$tmp/home"
 cd "$tmp/elsewhere"
-for mode in --headless ""; do
+# The window runs uncapped: its frames need not wait for a display that nobody watches.
+for mode in --headless --uncapped; do
   env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$tmp/moved/bin/vortel-wizard" $mode --frames 120 --trace - >"$tmp/trace.jsonl"
   if ! grep -q '"ev":"screen","name":"title","state":"shown"' "$tmp/trace.jsonl" ||
     grep -q '"kind":"error"' "$tmp/trace.jsonl"; then
-    echo "installed game ${mode:-windowed}: no title, or an error popup" >&2
+    echo "installed game $mode: no title, or an error popup" >&2
     head -20 "$tmp/trace.jsonl" >&2
     exit 1
   fi

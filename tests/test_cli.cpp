@@ -173,10 +173,12 @@ TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
         std::ofstream(root.file("passwd"))
             << "player:x:" << getuid() << ":" << getgid() << "::" << account_home << ":/bin/sh\n";
         std::ofstream(root.file("group")) << "player:x:" << getgid() << ":\n";
+        // Sanitizer builds take the wrapper only without deep binding and after their runtime.
         const std::string env =
             std::string("-u XDG_DATA_HOME ") + home_env +
             " LD_PRELOAD=" VW_NSS_WRAPPER " NSS_WRAPPER_PASSWD=" + root.file("passwd") +
-            " NSS_WRAPPER_GROUP=" + root.file("group") + " ASAN_OPTIONS=verify_asan_link_order=0";
+            " NSS_WRAPPER_GROUP=" + root.file("group") + " NSS_WRAPPER_DISABLE_DEEPBIND=1" +
+            " ASAN_OPTIONS=verify_asan_link_order=0";
         auto run = run_game("--headless --frames 30", cwd, env);
         const std::string label = std::string(home_env) + (account_has_home ? "" : ", no home");
         EXPECT_TRUE(fs::is_empty(cwd)) << label;
