@@ -1,11 +1,12 @@
 #pragma once
-#include "app/options.hpp"
 
 namespace vw::app {
 
-// The game reads Art/, Audio/ and Fonts/ relative to the working directory. Started from
-// anywhere else, it moves to the tree it was built from, first making the paths on the command
-// line absolute so they still name what the player meant.
-void enter_asset_root(Options& opts);
+// Finds the folder that holds the game's Art/, Audio/ and Fonts/ and makes it the asset root.
+// It is found from where the program itself is, never from the working directory: beside the
+// program, in the share folder of the prefix it was installed to (wherever that prefix was
+// moved), in the source tree when the program is the one in its build tree, and last in the
+// prefix it was built for. False, with one line on standard error, when none holds them.
+bool use_asset_root();
 
 } // namespace vw::app

@@ -7,6 +7,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/platform/frame_loop.hpp"
 #include "engine/ui/scriptable.hpp"
@@ -62,7 +63,7 @@ bool GameApp::init(std::vector<ScriptAction> script) {
     WindowOptions w;
     w.fullscreen = opts_.fullscreen;
     w.vsync = !opts_.uncapped;
-    w.icon_path = "Art/icon.png";
+    w.icon_path = io::asset_path("Art/icon.png");
     std::string error;
     backend_ = make_sdl_backend(w, error);
     if (!backend_) {

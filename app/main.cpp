@@ -1,3 +1,5 @@
+#include <SDL_error.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,9 +37,16 @@ bool load_script(const std::string& path, std::vector<vw::app::ScriptAction>& ou
 }
 
 // A data directory named on the command line that is not one, and cannot be made one, is a bad
-// flag value; the default one never stops the game.
+// flag value. Without one, the saves need a home: found before any thread starts, as finding it
+// may mend the environment.
 bool usable_data_dir(const std::string& dir) {
-    if (dir.empty()) return true;
+    if (dir.empty()) {
+        if (!vw::io::user_data_dir(dir).empty()) return true;
+        std::fprintf(stderr,
+                     "vortel-wizard: no folder for the saves (%s): name one with --data-dir\n",
+                     SDL_GetError());
+        return false;
+    }
     int err = vw::io::make_dirs(dir);
     if (err != 0)
         std::fprintf(stderr, "vortel-wizard: --data-dir %s cannot hold the saves: %s\n",
@@ -58,9 +67,9 @@ int main(int argc, char** argv) {
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
-    vw::app::enter_asset_root(opts);
     if (!usable_data_dir(opts.data_dir)) return 2;
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
+    if (!vw::app::use_asset_root()) return 2;
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;
     vw::app::GameApp app(opts);

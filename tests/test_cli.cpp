@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/options.hpp"
@@ -153,6 +155,47 @@ TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
     EXPECT_NE(trace.find("\"ev\":\"done_bg_loading\""), std::string::npos);
     EXPECT_EQ(trace.find("\"kind\":\"error\""), std::string::npos) << "no load failure popup";
     EXPECT_TRUE(std::filesystem::exists(cwd.file("data/settings.save")));
+}
+
+// Without a HOME that names a folder, the saves go to the account's home, which nss_wrapper
+// makes a scratch folder; with no home there either, the game stops with one line. Neither the
+// working directory nor the source tree ever gets a save.
+TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, bool> cases[] = {
+        {"-u HOME", true},
+        {"HOME=", true},
+        {"HOME=relative/home", true},
+        {"HOME=/no/such/home", true},
+        {"-u HOME", false},
+    };
+    for (const auto& [home_env, account_has_home] : cases) {
+        vw::test::TempDir root;
+        const std::string cwd = root.file("cwd"), home = root.file("home");
+        fs::create_directories(cwd);
+        fs::create_directories(home);
+        const std::string account_home = account_has_home ? home : root.file("gone");
+        std::ofstream(root.file("passwd"))
+            << "player:x:" << getuid() << ":" << getgid() << "::" << account_home << ":/bin/sh\n";
+        std::ofstream(root.file("group")) << "player:x:" << getgid() << ":\n";
+        // Sanitizer builds take the wrapper only without deep binding and after their runtime.
+        const std::string env =
+            std::string("-u XDG_DATA_HOME ") + home_env +
+            " LD_PRELOAD=" VW_NSS_WRAPPER " NSS_WRAPPER_PASSWD=" + root.file("passwd") +
+            " NSS_WRAPPER_GROUP=" + root.file("group") + " NSS_WRAPPER_DISABLE_DEEPBIND=1" +
+            " ASAN_OPTIONS=verify_asan_link_order=0";
+        auto run = run_game("--headless --frames 30", cwd, env);
+        const std::string label = std::string(home_env) + (account_has_home ? "" : ", no home");
+        EXPECT_TRUE(fs::is_empty(cwd)) << label;
+        EXPECT_FALSE(fs::exists(VW_SOURCE_DIR "/vortel-wizard")) << label;
+        if (!account_has_home) {
+            EXPECT_EQ(run.status, 2) << label;
+            EXPECT_EQ(run.err.rfind("vortel-wizard: no folder for the saves (", 0), 0u) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << label << ": " << run.err;
+        EXPECT_TRUE(fs::exists(home + "/.local/share/vortel/vortel-wizard/settings.save")) << label;
+    }
 }
 
 TEST(Cli, AWindowWithNoDisplayFailsAtOnceUnlessADriverIsNamed) {

@@ -185,20 +185,6 @@ TEST(UserDir, EmptyOrRelativeXdgDataHomeFallsBackToHome) {
     }
 }
 
-TEST(UserDir, WithoutAUsableHomeTheSavesStayInTheWorkingDirectory) {
-    TempDir cwd;
-    auto was = std::filesystem::current_path();
-    std::filesystem::current_path(cwd.path());
-    EnvVar x("XDG_DATA_HOME", "");
-    for (const char* home : {"", "relative/home"}) {
-        EnvVar h("HOME", home);
-        EXPECT_EQ(io::user_data_dir(""), "vortel-wizard") << "HOME='" << home << "'";
-    }
-    std::filesystem::current_path(was);
-    EXPECT_TRUE(std::filesystem::is_directory(cwd.path() + "/vortel-wizard"));
-    EXPECT_FALSE(std::filesystem::exists(cwd.path() + "/relative"));
-}
-
 TEST(DeviceId, MachineIdOrAStableIdKeptInTheDataDir) {
     TempDir dir;
     vw::test::write_plain_file(dir.file("machine-id"), "0123abcd\n");

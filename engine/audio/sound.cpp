@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/io/asset_path.hpp"
+
 namespace vw::audio {
 
 double playable_pitch(double pitch) {
@@ -19,12 +21,13 @@ double SoundData::seconds(double pitch) const {
 
 Sound load_sound_file(const std::string& path, std::string& error) {
     Pcm pcm;
-    if (!decode_wav_file(path, pcm, error)) return nullptr;
+    if (!decode_wav_file(io::asset_path(path), pcm, error)) return nullptr;
     return std::make_shared<const SoundData>(SoundData{std::move(pcm), path});
 }
 
 Music load_music_file(const std::string& path, std::string& error) {
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    std::string file = io::asset_path(path);
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
     if (!in) {
         error = SDL_GetError();
         return nullptr;
@@ -37,7 +40,7 @@ Music load_music_file(const std::string& path, std::string& error) {
         error = "not an Ogg stream";
         return nullptr;
     }
-    return std::make_shared<const MusicData>(MusicData{path});
+    return std::make_shared<const MusicData>(MusicData{std::move(file)});
 }
 
 } // namespace vw::audio

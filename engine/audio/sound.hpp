@@ -31,7 +31,7 @@ Sound load_sound_file(const std::string& path, std::string& error);
 // A music track: a file read and decoded by the mixer bit by bit while it plays, so a track
 // costs nothing until it is heard.
 struct MusicData {
-    std::string path;
+    std::string path; // the file on disk
 };
 using Music = std::shared_ptr<const MusicData>;
 

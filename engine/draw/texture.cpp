@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/io/asset_path.hpp"
+
 namespace vw {
 
 namespace {
@@ -63,11 +65,11 @@ int big_endian_32(const unsigned char* b) {
 
 // A PNG's size from its header, without its pixels; null for any other file, and for a PNG cut
 // short (no closing chunk), which the decoder would refuse too.
-Texture png_size(const std::string& path) {
+Texture png_size(const std::string& file, const std::string& path) {
     static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     unsigned char head[24];
     unsigned char tail[12];
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
     if (!in) return nullptr;
     bool read = SDL_RWread(in, head, sizeof head, 1) == 1 &&
                 SDL_RWseek(in, -static_cast<Sint64>(sizeof tail), RW_SEEK_END) >= 0 &&
@@ -120,13 +122,14 @@ void set_decode_pixels(bool on) {
 
 Texture load_texture_file(const std::string& path) {
     bool pixels = g_decode_pixels.load();
+    std::string file = io::asset_path(path);
     FileStamp stamp;
-    bool stamped = stamp_of(path, stamp);
+    bool stamped = stamp_of(file, stamp);
     if (stamped)
         if (Texture t = kept_texture(path, stamp, pixels)) return t;
-    Texture t = pixels ? nullptr : png_size(path);
+    Texture t = pixels ? nullptr : png_size(file, path);
     pixels = !t;
-    if (!t) t = texture_from_surface(IMG_Load(path.c_str()), path);
+    if (!t) t = texture_from_surface(IMG_Load(file.c_str()), path);
     if (t && stamped) {
         std::lock_guard lock(decoded_mutex());
         decoded()[path] = {stamp, pixels, t};

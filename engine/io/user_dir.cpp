@@ -2,7 +2,10 @@
 
 #include <SDL_filesystem.h>
 #include <cstdlib>
+#include <pwd.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/io/files.hpp"
 
@@ -20,23 +23,32 @@ std::string trimmed(std::string s) {
     return begin == std::string::npos ? std::string() : s.substr(begin);
 }
 
+bool is_usable_dir(const char* path) {
+    struct stat st;
+    return path && path[0] == '/' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // SDL joins XDG_DATA_HOME, or else HOME, as it finds them: an empty or relative value would put
 // the saves under the filesystem root or the working directory. The XDG rules say to ignore such
-// a value; a HOME like that is no home at all.
-void drop_unusable(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (value && value[0] != '/') ::unsetenv(variable);
+// a value; for a HOME that names no directory, the account's home stands in, as a login would
+// have set it.
+void mend_environment() {
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    if (data_home && data_home[0] != '/') ::unsetenv("XDG_DATA_HOME");
+    if (is_usable_dir(std::getenv("HOME"))) return;
+    const struct passwd* account = ::getpwuid(::getuid());
+    if (account && is_usable_dir(account->pw_dir))
+        ::setenv("HOME", account->pw_dir, 1);
+    else
+        ::unsetenv("HOME");
 }
 
 std::string platform_data_dir() {
-    drop_unusable("XDG_DATA_HOME");
-    drop_unusable("HOME");
+    mend_environment();
     char* pref = SDL_GetPrefPath(ORG, APP);
-    if (!pref) return APP; // no home directory at all: keep the saves in the working directory
+    if (!pref) return {};
     std::string dir = pref;
     SDL_free(pref);
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
     return dir;
 }
 
@@ -55,6 +67,7 @@ std::string random_id() {
 
 std::string user_data_dir(const std::string& override_dir) {
     std::string dir = override_dir.empty() ? platform_data_dir() : override_dir;
+    if (dir.empty()) return dir;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     make_dirs(dir);

@@ -7,11 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/io/asset_path.hpp"
+
 namespace vw {
 
 namespace {
 TTF_Font* open_face(int size) {
-    if (TTF_Font* f = TTF_OpenFont(DEFAULT_FONT, size)) return f;
+    if (TTF_Font* f = TTF_OpenFont(io::asset_path(DEFAULT_FONT).c_str(), size)) return f;
     return TTF_OpenFont(FALLBACK_FONT, size);
 }
 } // namespace
