@@ -140,7 +140,7 @@ bool GameApp::step(double dt) {
     } else {
         backend_->present(queue_);
     }
-    return !(opts_.frames && frame + 1 >= *opts_.frames);
+    return !tree_.quit_requested() && !(opts_.frames && frame + 1 >= *opts_.frames);
 }
 
 int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
