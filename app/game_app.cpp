@@ -87,6 +87,9 @@ void GameApp::apply(const ScriptAction& a) {
     case K::FocusGained:
         tree_.push_input({InputEvent::Type::FocusGained, {}, false});
         break;
+    case K::Key:
+        tree_.push_input(*key_event(a.name));
+        break;
     case K::Quit:
         quit_ = true;
         break;
