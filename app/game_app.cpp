@@ -89,6 +89,9 @@ void GameApp::apply(const ScriptAction& a) {
     case K::FocusGained:
         tree_.push_input({InputEvent::Type::FocusGained, {}, false});
         break;
+    case K::Key:
+        tree_.push_input(*key_event(a.name));
+        break;
     case K::Quit:
         quit_ = true;
         break;
@@ -142,7 +145,7 @@ bool GameApp::step(double dt) {
     } else {
         backend_->present(queue_);
     }
-    return !(opts_.frames && frame + 1 >= *opts_.frames);
+    return !tree_.quit_requested() && !(opts_.frames && frame + 1 >= *opts_.frames);
 }
 
 int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {

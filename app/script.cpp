@@ -35,6 +35,24 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
+constexpr Vec2 MIDDLE{640, 360};
+} // namespace
+
+std::optional<InputEvent> key_event(const std::string& name) {
+    using T = InputEvent::Type;
+    const std::pair<const char*, InputEvent> keys[] = {
+        {"accept", {T::Accept, MIDDLE, false, {}}},
+        {"back", {T::Back, MIDDLE, false, {}}},
+        {"left", {T::Navigate, MIDDLE, false, {-1, 0}}},
+        {"right", {T::Navigate, MIDDLE, false, {1, 0}}},
+        {"up", {T::Navigate, MIDDLE, false, {0, -1}}},
+        {"down", {T::Navigate, MIDDLE, false, {0, 1}}}};
+    for (const auto& [word, ev] : keys)
+        if (name == word) return ev;
+    return std::nullopt;
+}
+
+namespace {
 // Empty on success, otherwise what is wrong with the line.
 std::string parse_line(const std::vector<std::string>& w, ScriptAction& a) {
     using K = ScriptAction::Kind;
@@ -52,6 +70,12 @@ std::string parse_line(const std::vector<std::string>& w, ScriptAction& a) {
     if (act == "press" || act == "dump") {
         a.kind = act == "press" ? K::Press : K::Dump;
         if (args != 1) return act + " takes one NODE_NAME";
+        a.name = w[2];
+        return {};
+    }
+    if (act == "key") {
+        a.kind = K::Key;
+        if (args != 1 || !key_event(w[2])) return "key takes accept, back, left, right, up or down";
         a.name = w[2];
         return {};
     }

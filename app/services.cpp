@@ -1,6 +1,7 @@
 #include "app/services.hpp"
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/ui/focus_nav.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
@@ -9,6 +10,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/pause_screen.hpp"
 
 namespace vw::app {
 
@@ -30,6 +32,8 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
     gs->run_left.connect([] { AUDIO->stop_music_playing(); });
     root->make_child<BgLoad>();
     root->make_child<MonetizeAds>(fake_ads ? std::make_unique<FakeAds>() : nullptr);
+    root->make_child<PauseScreen>();
+    root->make_child<FocusNavigator>();
     register_env_scenes(version_url);
 }
 

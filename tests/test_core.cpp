@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,47 @@ TEST(Tree, TouchesGoToTheHighestLayerFirstThenTheWorld) {
     tree.push_input({InputEvent::Type::TouchDown, {1, 1}, false});
     tree.frame(1.0 / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "backdrop"}));
+}
+
+// Paused, the game stands: no fixed steps, no frame updates, no time, no waits, no input, save
+// for the subtree that runs when paused. Focus changes reach their signal, not the nodes.
+TEST(Tree, PausedOnlyWhatRunsWhenPausedMovesAndTakesInput) {
+    SceneTree tree;
+    std::vector<std::string> log;
+    tree.set_current_scene(scene());
+    auto* game = tree.current_scene()->make_child<Probe>("game", &log);
+    game->make_child<Catcher>("game_btn", log, false);
+    auto* pause = tree.root()->make_child<Probe>("pause", &log);
+    pause->set_runs_when_paused(true);
+    pause->make_child<Catcher>("pause_btn", log, false);
+    std::vector<bool> focus;
+    tree.window_focus_changed.connect([&](bool gained) {
+        focus.push_back(gained);
+        tree.set_paused(!gained);
+    });
+    int fired = 0;
+    tree.wait_frames(1, nullptr, [&] { ++fired; });
+    tree.wait_seconds(2.5 / 60, nullptr, [&] { ++fired; });
+    tree.frame(1.0 / 60);
+    tree.push_input({InputEvent::Type::FocusLost, {}, false});
+    tree.push_input({InputEvent::Type::TouchDown, {1, 1}, false});
+    log.clear();
+    for (int i = 0; i < 30; ++i)
+        tree.frame(1.0 / 60);
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    EXPECT_EQ(game->steps, 1);
+    EXPECT_DOUBLE_EQ(tree.time(), 1.0 / 60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(log.size(), 31u);
+    EXPECT_EQ(log[0], "pause_btn") << "only the running subtree sees the touch";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "process pause"), 30);
+    tree.push_input({InputEvent::Type::FocusGained, {}, false});
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(game->steps, 2);
+    EXPECT_EQ(fired, 1) << "the frame wait counts the running frames only";
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(tree.frame_count(), 33u);
 }
 
 // Preconditions that only a programming error breaks stop the Debug build where they are broken.

@@ -147,7 +147,8 @@ TEST_F(SdlBackendTest, DrawsAtAnyWindowSize) {
     SUCCEED();
 }
 
-TEST_F(SdlBackendTest, TouchMouseEventsAreNotDoubledAndSpaceIsATap) {
+TEST_F(SdlBackendTest, TouchMouseCopiesAreDroppedAndSpaceIsOneAccept) {
+    poll(); // what the new window says of itself
     click(10, 10, SDL_TOUCH_MOUSEID);
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -155,9 +156,58 @@ TEST_F(SdlBackendTest, TouchMouseEventsAreNotDoubledAndSpaceIsATap) {
     SDL_PushEvent(&key);
     auto events = poll();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, InputEvent::Type::TouchDown);
+    EXPECT_EQ(events[0].type, InputEvent::Type::Accept);
     EXPECT_DOUBLE_EQ(events[0].position.x, 640);
     EXPECT_DOUBLE_EQ(events[0].position.y, 360);
+}
+
+// A controller plugged in while the game runs is opened as SDL reports it, and its A is one
+// Accept; unplugged, it is let go.
+TEST_F(SdlBackendTest, AControllerPluggedInLaterTapsWithItsAButton) {
+    // The dummy driver's window never has the focus, and SDL holds a controller's presses
+    // back from a window without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    poll();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    EXPECT_TRUE(poll().empty());
+    SDL_GameController* opened = SDL_GameControllerFromInstanceID(id);
+    ASSERT_NE(opened, nullptr) << "the backend opened it on its arrival";
+    SDL_Joystick* joy = SDL_GameControllerGetJoystick(opened);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_GameControllerUpdate();
+    auto events = poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, InputEvent::Type::Accept);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_GameControllerUpdate();
+    EXPECT_TRUE(poll().empty()) << "letting go makes no second tap";
+    SDL_JoystickDetachVirtual(index);
+    poll();
+    EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr);
+}
+
+// Alt+Enter and F11 switch between a window and desktop fullscreen, and make no tap.
+TEST_F(SdlBackendTest, AltEnterAndF11ToggleFullscreen) {
+    poll();
+    for (SDL_Keycode sym : {SDLK_F11, SDLK_RETURN}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = sym;
+        key.key.keysym.mod = sym == SDLK_RETURN ? KMOD_LALT : KMOD_NONE;
+        bool was_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_PushEvent(&key);
+        auto events = poll();
+        for (const InputEvent& ev : events)
+            EXPECT_NE(ev.type, InputEvent::Type::Accept);
+        EXPECT_NE((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, was_full);
+    }
 }
 
 TEST_F(SdlBackendTest, ClicksMapThroughTheLetterboxToTheCanvas) {

@@ -286,6 +286,18 @@ void Mixer::stop_music() {
     music_ = nullptr;
 }
 
+void Mixer::set_paused(bool on) {
+    paused_ = on;
+    if (state_ != State::Open) return;
+    if (on) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void Mixer::start_music_stream() {
     stream_ = Mix_LoadMUS(music_->path.c_str());
     // A track the decoder refuses (or gone from the disk) plays on silently, like one without a
@@ -293,6 +305,7 @@ void Mixer::start_music_stream() {
     if (!stream_) return;
     Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
     Mix_PlayMusic(stream_, -1);
+    if (paused_) Mix_PauseMusic();
     double length = Mix_MusicDuration(stream_);
     // Back from a lost device: pick the loop up where it would be by now.
     if (music_elapsed_ > 0.0 && length > 0.0)

@@ -52,6 +52,10 @@ class Mixer {
     void stop_music();
     bool music_playing() const { return music_ != nullptr; }
 
+    // Holds every voice and the music where they are (the game is paused), or lets them go on.
+    void set_paused(bool on);
+    bool paused() const { return paused_; }
+
     // Once per frame: ends finished voices, notices a lost device, picks a new one up.
     void update(double dt);
 
@@ -107,6 +111,7 @@ class Mixer {
     std::atomic<bool> lost_{false};
     std::atomic<uint32_t> device_id_{0};
     bool owns_sdl_ = false;
+    bool paused_ = false;
 };
 
 } // namespace vw::audio

@@ -80,6 +80,9 @@ class Node {
     bool is_processing() const { return process_on_; }
     void set_physics_process(bool on) { physics_on_ = on; }
     bool is_physics_processing() const { return physics_on_; }
+    // This node and everything below it go on while the tree is paused (the pause screen).
+    void set_runs_when_paused(bool on) { runs_when_paused_ = on; }
+    bool runs_when_paused() const { return runs_when_paused_; }
 
     // Touch offered to controls first, front to back; true takes it.
     virtual bool gui_input(const InputEvent&) { return false; }
@@ -122,6 +125,7 @@ class Node {
     NodeKeeper* keeper_ = nullptr;
     bool process_on_ = true;
     bool physics_on_ = true;
+    bool runs_when_paused_ = false;
     bool queued_free_ = false;
     bool ready_done_ = false;
 };

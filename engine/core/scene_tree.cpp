@@ -50,21 +50,24 @@ void SceneTree::push_input(const InputEvent& ev) {
 void SceneTree::frame(double dt) {
     in_frame_ = true;
     dispatch_input();
-    accumulator_ += dt;
+    const bool running = !paused_;
     int steps = 0;
-    while (accumulator_ >= FIXED_STEP && steps < MAX_STEPS_PER_FRAME) {
-        physics_all(root_.get(), FIXED_STEP);
-        if (current_) physics_all(current_.get(), FIXED_STEP);
-        physics_step_ended.emit();
-        accumulator_ -= FIXED_STEP;
-        ++steps;
+    if (running) {
+        accumulator_ += dt;
+        while (accumulator_ >= FIXED_STEP && steps < MAX_STEPS_PER_FRAME) {
+            physics_all(root_.get(), FIXED_STEP);
+            if (current_) physics_all(current_.get(), FIXED_STEP);
+            physics_step_ended.emit();
+            accumulator_ -= FIXED_STEP;
+            ++steps;
+        }
+        if (steps == MAX_STEPS_PER_FRAME && accumulator_ >= FIXED_STEP) accumulator_ = 0.0;
+        time_ += dt;
     }
-    if (steps == MAX_STEPS_PER_FRAME && accumulator_ >= FIXED_STEP) accumulator_ = 0.0;
     last_steps_ = steps;
-    time_ += dt;
-    process_all(root_.get(), dt);
-    if (current_) process_all(current_.get(), dt);
-    run_waits();
+    process_all(root_.get(), dt, !running);
+    if (current_) process_all(current_.get(), dt, !running);
+    if (running) run_waits();
     flush_deferred();
     flush_frees();
     if (scene_change_pending_) {
@@ -74,7 +77,15 @@ void SceneTree::frame(double dt) {
     }
     frame_ended.emit();
     ++frame_;
+    if (running) ++ticks_;
     in_frame_ = false;
+}
+
+bool SceneTree::stopped(const Node* n) const {
+    if (!paused_) return false;
+    for (; n; n = n->parent_)
+        if (n->runs_when_paused_) return false;
+    return true;
 }
 
 void SceneTree::collect_layers(Node* n) {
@@ -97,51 +108,66 @@ void SceneTree::sort_layers_front_first() {
     }
 }
 
-// Touches go front to back as things are drawn: the highest screen layer first (popups above
-// the loader's overlay above the HUD), then the world, the services' before the scene's.
+// Focus changes go to their signal. The rest goes front to back as things are drawn: the
+// highest screen layer first (popups above the loader's overlay above the HUD), then the world,
+// the services' before the scene's. An Accept no control takes is a touch-down at its point.
 void SceneTree::dispatch_input() {
+    using T = InputEvent::Type;
     inputs_now_.swap(inputs_);
     for (auto& ev : inputs_now_) {
-        layers_.clear();
-        collect_layers(root_.get());
-        if (current_) collect_layers(current_.get());
-        sort_layers_front_first();
-        // Frees wait for the end of the frame, so the collected layers stay valid here.
-        bool taken = false;
-        for (size_t i = 0; i < layers_.size() && !taken; ++i)
-            taken = layers_[i]->layer_shown() && deliver_gui(layers_[i], ev);
-        taken =
-            taken || deliver_gui(root_.get(), ev) || (current_ && deliver_gui(current_.get(), ev));
-        if (taken) continue;
-        deliver_unhandled(root_.get(), ev);
-        if (current_) deliver_unhandled(current_.get(), ev);
+        if (ev.type == T::FocusLost || ev.type == T::FocusGained) {
+            window_focus_changed.emit(ev.type == T::FocusGained);
+            continue;
+        }
+        if (offer_gui(ev)) continue;
+        if (ev.type == T::Accept) {
+            ev.type = T::TouchDown;
+            if (offer_gui(ev)) continue;
+        }
+        deliver_unhandled(root_.get(), ev, paused_);
+        if (current_) deliver_unhandled(current_.get(), ev, paused_);
     }
     inputs_now_.clear();
 }
 
+bool SceneTree::offer_gui(InputEvent& ev) {
+    layers_.clear();
+    collect_layers(root_.get());
+    if (current_) collect_layers(current_.get());
+    sort_layers_front_first();
+    // Frees wait for the end of the frame, so the collected layers stay valid here.
+    for (Node* layer : layers_)
+        if (layer->layer_shown() && deliver_gui(layer, ev, stopped(layer))) return true;
+    return deliver_gui(root_.get(), ev, paused_) ||
+           (current_ && deliver_gui(current_.get(), ev, paused_));
+}
+
 // Front to back: later siblings draw on top, so they see the touch first. Screen layers are
 // offered the touch on their own turn, by stacking order.
-bool SceneTree::deliver_gui(Node* n, InputEvent& ev) {
+bool SceneTree::deliver_gui(Node* n, InputEvent& ev, bool frozen) {
+    frozen = frozen && !n->runs_when_paused_;
     for (size_t i = n->children_.size(); i-- > 0;) {
         if (i >= n->children_.size()) continue;
         Node* c = n->children_[i].get();
         if (c->draw_kind() == Node::DrawKind::Layer) continue;
-        if (!c->queued_free_ && deliver_gui(c, ev)) return true;
+        if (!c->queued_free_ && deliver_gui(c, ev, frozen)) return true;
     }
-    return !n->queued_free_ && n->gui_input(ev);
+    return !frozen && !n->queued_free_ && n->gui_input(ev);
 }
 
-void SceneTree::deliver_unhandled(Node* n, const InputEvent& ev) {
+void SceneTree::deliver_unhandled(Node* n, const InputEvent& ev, bool frozen) {
     if (n->queued_free_) return;
-    n->unhandled_input(ev);
+    frozen = frozen && !n->runs_when_paused_;
+    if (!frozen) n->unhandled_input(ev);
     for (size_t i = 0; i < n->children_.size(); ++i)
-        deliver_unhandled(n->children_[i].get(), ev);
+        deliver_unhandled(n->children_[i].get(), ev, frozen);
 }
 
-void SceneTree::process_all(Node* n, double dt) {
-    if (n->process_on_ && !n->queued_free_) n->process(dt);
+void SceneTree::process_all(Node* n, double dt, bool frozen) {
+    frozen = frozen && !n->runs_when_paused_;
+    if (!frozen && n->process_on_ && !n->queued_free_) n->process(dt);
     for (size_t i = 0; i < n->children_.size(); ++i)
-        process_all(n->children_[i].get(), dt);
+        process_all(n->children_[i].get(), dt, frozen);
 }
 
 void SceneTree::physics_all(Node* n, double dt) {
@@ -156,7 +182,7 @@ void SceneTree::call_deferred(std::function<void()> fn) {
 
 void SceneTree::wait_frames(int frames, const Node* owner, std::function<void()> fn) {
     Wait w;
-    w.frame = frame_ + static_cast<uint64_t>(std::max(frames, 1));
+    w.frame = ticks_ + static_cast<uint64_t>(std::max(frames, 1));
     w.owner = node_id_of(owner);
     w.owned = owner != nullptr;
     w.fn = std::move(fn);
@@ -179,7 +205,7 @@ void SceneTree::run_waits() {
     size_t n = waits_.size();
     for (size_t i = 0; i < n; ++i) {
         Wait& w = waits_[i];
-        bool due = w.by_time ? time_ + 1e-9 >= w.time : frame_ >= w.frame;
+        bool due = w.by_time ? time_ + 1e-9 >= w.time : ticks_ >= w.frame;
         if (!due) continue;
         std::function<void()> fn = std::move(w.fn);
         bool alive = !w.owned || NodeRegistry::get(w.owner);

@@ -33,6 +33,17 @@ class SceneTree {
     void frame(double dt);
     void push_input(const InputEvent& ev);
 
+    // While paused there are no fixed steps, the clock and the frame waits stand still, and only
+    // the nodes that run when paused get process() and input; deferred calls and frees go on.
+    void set_paused(bool on) { paused_ = on; }
+    bool paused() const { return paused_; }
+    // Whether `n` stands still now: the tree is paused and nothing above it runs when paused.
+    bool stopped(const Node* n) const;
+
+    // The frame loop ends after this frame.
+    void quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
     void call_deferred(std::function<void()> fn);
     // Runs fn at the end of the frame `frames` frames from now, unless owner is freed first.
     void wait_frames(int frames, const Node* owner, std::function<void()> fn);
@@ -58,6 +69,8 @@ class SceneTree {
     Signal<> frame_ended;
     // After every fixed step, once each node's physics_process has run: overlap detection.
     Signal<> physics_step_ended;
+    // The window gained (true) or lost the focus; raised in the input phase, in order.
+    Signal<bool> window_focus_changed;
 
   private:
     friend class Node;
@@ -75,15 +88,16 @@ class SceneTree {
     void group_remove(const std::string& name, Node* node);
     void enqueue_free(Node* node);
     void dispatch_input();
-    void process_all(Node* n, double dt);
+    bool offer_gui(InputEvent& ev);
+    void process_all(Node* n, double dt, bool frozen);
     void physics_all(Node* n, double dt);
     void run_waits();
     void flush_deferred();
     void flush_frees();
-    bool deliver_gui(Node* n, InputEvent& ev);
+    bool deliver_gui(Node* n, InputEvent& ev, bool frozen);
     void collect_layers(Node* n);
     void sort_layers_front_first();
-    void deliver_unhandled(Node* n, const InputEvent& ev);
+    void deliver_unhandled(Node* n, const InputEvent& ev, bool frozen);
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> current_;
@@ -99,7 +113,11 @@ class SceneTree {
     double accumulator_ = 0.0;
     double time_ = 0.0;
     uint64_t frame_ = 0;
+    // Frames that ran unpaused: what frame waits count.
+    uint64_t ticks_ = 0;
     bool in_frame_ = false;
+    bool paused_ = false;
+    bool quit_requested_ = false;
     int last_steps_ = 0;
 };
 

@@ -1,11 +1,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/platform/backend.hpp"
+#include "engine/platform/sdl_events.hpp"
 
 namespace vw {
 
@@ -45,7 +47,10 @@ class SdlBackend final : public Backend {
   private:
     SDL_Texture* upload(TextureData* tex);
     void write_screenshot();
-    void push_touch(std::vector<InputEvent>& out, InputEvent::Type type, float x, float y);
+    void update_mapping();
+    void draw_canvas(const RenderQueue& q);
+    void act(WindowAction action, const SDL_Event& e);
+    void toggle_fullscreen();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -54,6 +59,9 @@ class SdlBackend final : public Backend {
     bool shot_ok_ = false;
     std::vector<int> batch_;
     double frame_period_ = 0.0; // 0: uncapped
+    WindowMapping mapping_;
+    // Controllers plugged in, at start or later; each is opened as SDL reports it.
+    std::vector<SDL_GameController*> controllers_;
 };
 
 // With no display to reach, SDL picks its offscreen driver by itself and the game would run
@@ -61,6 +69,8 @@ class SdlBackend final : public Backend {
 constexpr const char* NO_DISPLAY = "no display to show it on (DISPLAY and WAYLAND_DISPLAY reach "
                                    "none); run with --headless, or name a driver in "
                                    "SDL_VIDEODRIVER";
+
+constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 bool video_driver_named() {
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -90,7 +100,7 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
         error = NO_DISPLAY;
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SUBSYSTEMS) != 0) {
         error = SDL_GetError();
         return false;
     }
@@ -122,11 +132,7 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    // Letterboxing and the mapping of touches back to the canvas both come from this.
-    if (SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H) != 0) {
-        error = std::string("cannot letterbox the canvas: ") + SDL_GetError();
-        return false;
-    }
+    update_mapping();
     batch_.reserve(1 << 14);
     if (opts.vsync) {
         SDL_DisplayMode mode{};
@@ -139,71 +145,55 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+    for (SDL_GameController* c : controllers_)
+        SDL_GameControllerClose(c);
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
         ++renderer_generation();
     }
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SUBSYSTEMS);
 }
 
-void SdlBackend::push_touch(std::vector<InputEvent>& out, InputEvent::Type type, float x, float y) {
-    out.push_back({type, {x, y}, false});
+// Sizes are read each frame: the window may have been resized, moved to another screen or
+// minimised since.
+void SdlBackend::update_mapping() {
+    SDL_GetWindowSize(window_, &mapping_.window_w, &mapping_.window_h);
+    if (SDL_GetRendererOutputSize(renderer_, &mapping_.pixel_w, &mapping_.pixel_h) != 0)
+        mapping_.pixel_w = mapping_.pixel_h = 0;
+    mapping_.box = fit_canvas(mapping_.pixel_w, mapping_.pixel_h, CANVAS_W, CANVAS_H);
 }
 
 bool SdlBackend::poll(std::vector<InputEvent>& out) {
     SDL_Event e;
     bool running = true;
-    int w = 0, h = 0;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            running = false;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                push_touch(out, InputEvent::Type::TouchDown, static_cast<float>(e.button.x),
-                           static_cast<float>(e.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                push_touch(out, InputEvent::Type::TouchUp, static_cast<float>(e.button.x),
-                           static_cast<float>(e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                push_touch(out, InputEvent::Type::Motion, static_cast<float>(e.motion.x),
-                           static_cast<float>(e.motion.y));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            // Finger positions are normalised to the window; map them through the letterbox.
-            SDL_GetWindowSize(window_, &w, &h);
-            float lx = 0, ly = 0;
-            SDL_RenderWindowToLogical(renderer_, static_cast<int>(e.tfinger.x * w),
-                                      static_cast<int>(e.tfinger.y * h), &lx, &ly);
-            auto type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
-                        : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
-                                                 : InputEvent::Type::Motion;
-            push_touch(out, type, lx, ly);
-            break;
-        }
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat)
-                push_touch(out, InputEvent::Type::TouchDown, CANVAS_W / 2.0f, CANVAS_H / 2.0f);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                out.push_back({InputEvent::Type::FocusLost, {}, false});
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                out.push_back({InputEvent::Type::FocusGained, {}, false});
-            break;
-        default:
-            break;
-        }
+        WindowAction action = translate_event(e, mapping_, out);
+        if (action == WindowAction::Quit) running = false;
+        act(action, e);
     }
     return running;
+}
+
+void SdlBackend::act(WindowAction action, const SDL_Event& e) {
+    if (action == WindowAction::ToggleFullscreen) toggle_fullscreen();
+    if (action == WindowAction::ControllerAdded && SDL_IsGameController(e.cdevice.which))
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+            controllers_.push_back(c);
+    if (action == WindowAction::ControllerRemoved) {
+        SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+        auto it = std::find(controllers_.begin(), controllers_.end(), gone);
+        if (gone && it != controllers_.end()) {
+            SDL_GameControllerClose(gone);
+            controllers_.erase(it);
+        }
+    }
+}
+
+// Desktop fullscreen: the screen keeps its mode, so the switch is quick and nothing flickers.
+void SdlBackend::toggle_fullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
@@ -220,8 +210,25 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
 }
 
 void SdlBackend::present(const RenderQueue& q) {
+    update_mapping();
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // A minimised window has no pixels to draw into.
+    if (!mapping_.box.empty()) draw_canvas(q);
+    if (!shot_path_.empty()) write_screenshot();
+    SDL_RenderPresent(renderer_);
+}
+
+// The canvas at its letterbox: the viewport in output pixels, then one scale both ways, so the
+// pictures are sampled at the screen's own resolution, high-DPI included.
+void SdlBackend::draw_canvas(const RenderQueue& q) {
+    const Letterbox& box = mapping_.box;
+    SDL_Rect viewport{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    auto scale = static_cast<float>(box.scale);
+    SDL_RenderSetScale(renderer_, scale, scale);
     const Color& c = q.clear_color;
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
                            static_cast<Uint8>(c.b * 255), 255);
@@ -247,8 +254,6 @@ void SdlBackend::present(const RenderQueue& q) {
                            static_cast<int>(batch_.size()));
         i = j;
     }
-    if (!shot_path_.empty()) write_screenshot();
-    SDL_RenderPresent(renderer_);
 }
 
 // Some renderers (software, virtual displays) ignore vsync; the cap keeps them from spinning.
@@ -271,9 +276,10 @@ void SdlBackend::write_screenshot() {
         shot_error_ = std::string("cannot read the frame back: ") + SDL_GetError();
         return;
     }
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    // The whole output, bars and all; the next frame sets its own viewport again.
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer_, nullptr);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
-    SDL_RenderSetLogicalSize(renderer_, CANVAS_W, CANVAS_H);
     if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
     shot_ok_ = rc == 0;
     shot_error_ = shot_ok_ ? "" : SDL_GetError();

@@ -7,7 +7,9 @@ namespace vw {
 class Backdrop : public Control {
   public:
     Backdrop(std::string name, Color color);
-    bool gui_input(const InputEvent& ev) override { return accepts_point(ev.position); }
+    bool gui_input(const InputEvent& ev) override {
+        return ev.is_touch() && accepts_point(ev.position);
+    }
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
 
   private:

@@ -12,6 +12,12 @@ constexpr double PADDING_X = 28.0;
 constexpr double PADDING_Y = 14.0;
 const Color DISABLED_TINT{0.55f, 0.55f, 0.6f, 0.7f};
 const Color PRESSED_TINT{0.8f, 0.8f, 0.85f, 1.0f};
+// A white rim round a band of the highlight blue, which reads on the sky and on the cards.
+const Color RING_RIM = Color::from_hex("ffffff");
+const Color RING_BAND = Color::from_hex("77b4ff");
+constexpr double RING_RIM_GROW = 9.0;
+constexpr double RING_BAND_GROW = 6.0;
+constexpr double RING_MAX_RADIUS = 60.0;
 
 Color look(const BaseButton& b) {
     return b.disabled() ? DISABLED_TINT : b.shows_pressed() ? PRESSED_TINT : Color{};
@@ -24,8 +30,17 @@ bool BaseButton::script_press() {
     return true;
 }
 
+bool BaseButton::takes_key(const InputEvent& ev) const {
+    using T = InputEvent::Type;
+    bool mine = (ev.type == T::Accept && has_focus()) || (ev.type == T::Back && cancel_);
+    return mine && in_view();
+}
+
 bool BaseButton::gui_input(const InputEvent& ev) {
-    if (ev.type != InputEvent::Type::TouchDown || !accepts_point(ev.position)) return false;
+    bool key = takes_key(ev);
+    if (!key && (ev.type != InputEvent::Type::TouchDown || !accepts_point(ev.position)))
+        return false;
+    if (!key) show_focus(false);
     if (!disabled_) press();
     return true;
 }
@@ -38,6 +53,20 @@ void BaseButton::press() {
 
 void BaseButton::process(double dt) {
     if (flash_ > 0.0) flash_ = std::max(flash_ - dt, 0.0);
+}
+
+void BaseButton::draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const {
+    if (!has_focus() || !focus_shown()) return;
+    PanelStyle ring;
+    ring.shadow = false;
+    ring.border_width = 0;
+    Rect2 r{{}, size()};
+    double radius = std::min(std::min(r.size.x, r.size.y) / 2, RING_MAX_RADIUS);
+    for (auto [grow, colour] : {std::pair{RING_RIM_GROW, RING_RIM}, {RING_BAND_GROW, RING_BAND}}) {
+        ring.fill = colour;
+        ring.radius = radius + grow;
+        draw_panel(q, xf, r.grown(grow), ring, mod, z_index());
+    }
 }
 
 void BaseButton::describe(TraceLine& line) const {
@@ -70,6 +99,7 @@ Vec2 Button::min_size() const {
 }
 
 void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    draw_focus_ring(q, xf, mod);
     Color tint = mod * self_modulate() * look(*this);
     const PanelStyle& style = focus_style_ && has_focus() ? *focus_style_ : style_;
     draw_panel(q, xf, {{}, size()}, style, tint, z_index());
@@ -99,6 +129,7 @@ Vec2 TextureButton::min_size() const {
 }
 
 void TextureButton::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    draw_focus_ring(q, xf, mod);
     const Texture& tex = current();
     // A missing picture for this look is shown by tinting the normal one.
     bool own_look = tex != normal_ || (!disabled() && !shows_pressed());

@@ -9,15 +9,19 @@
 
 namespace vw {
 
-// What every button shares: a touch-down inside it (at least a 64 x 64 target) or a scripted
-// press raises `pressed`; a disabled or hidden button ignores both. A disabled button still
-// covers what is under it.
+// What every button shares: a touch-down inside it (at least a 64 x 64 target), an Accept while
+// it has the focus, Back on a cancel button, or a scripted press raises `pressed`; a disabled or
+// hidden button ignores them all. A disabled button still covers what is under it, and keeps
+// the key that reached it. Buttons take the focus, drawn as a ring after a move by the keys.
 class BaseButton : public Control, public Scriptable {
   public:
-    using Control::Control;
+    explicit BaseButton(std::string name = {}) : Control(std::move(name)) { set_focusable(true); }
 
     void set_disabled(bool on) { disabled_ = on; }
     bool disabled() const { return disabled_; }
+    // Back presses it too (a panel's back button).
+    void set_cancel(bool on) { cancel_ = on; }
+    bool takes_focus() const override { return !disabled_ && Control::takes_focus(); }
     // Pressed look for a moment after a press.
     bool shows_pressed() const { return flash_ > 0.0; }
 
@@ -30,11 +34,15 @@ class BaseButton : public Control, public Scriptable {
   protected:
     Rect2 touch_rect() const override { return touch_target(global_rect()); }
     void process(double dt) override;
+    // Under the button's own look, when the focus is here and shown.
+    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     void press();
+    bool takes_key(const InputEvent& ev) const;
 
     bool disabled_ = false;
+    bool cancel_ = false;
     double flash_ = 0.0;
 };
 

@@ -12,7 +12,27 @@ Handle<Control>& focus_owner() {
     static Handle<Control> owner;
     return owner;
 }
+bool& focus_shown_now() {
+    static bool shown = false;
+    return shown;
+}
 } // namespace
+
+Control* Control::focused() {
+    return focus_owner().get();
+}
+
+bool Control::focus_shown() {
+    return focus_shown_now();
+}
+
+void Control::show_focus(bool on) {
+    focus_shown_now() = on;
+}
+
+bool Control::takes_focus() const {
+    return focusable_ && is_inside_tree() && in_view();
+}
 
 Control::~Control() {
     if (focus_owner().id() == id()) focus_owner().reset();
@@ -43,7 +63,7 @@ bool Control::in_view() const {
 }
 
 bool Control::gui_input(const InputEvent& ev) {
-    return stop_input_ && accepts_point(ev.position);
+    return stop_input_ && ev.is_touch() && accepts_point(ev.position);
 }
 
 bool Control::has_focus() const {

@@ -46,9 +46,15 @@ class Control : public CanvasItem {
     bool gui_input(const InputEvent& ev) override;
 
     void set_focusable(bool on) { focusable_ = on; }
+    // Focusable, in the tree and in view: the keys may move the focus here.
+    virtual bool takes_focus() const;
     bool has_focus() const;
     void grab_focus();
     void release_focus();
+    static Control* focused();
+    // Whether the focus is drawn: after a move by the keys, not after a touch.
+    static bool focus_shown();
+    static void show_focus(bool on);
     Signal<> focus_entered;
     Signal<> focus_exited;
 

@@ -39,8 +39,11 @@ Rect2 Popup::frame_rect() const {
 }
 
 bool Popup::gui_input(const InputEvent& ev) {
-    if (ev.type != InputEvent::Type::TouchDown || !is_visible_in_tree()) return false;
-    if (!accepts_point(ev.position)) hide_popup();
+    using T = InputEvent::Type;
+    if (!is_visible_in_tree() || ev.type == T::TouchUp || ev.type == T::Motion) return false;
+    // The keys stay with it too: Back closes it, an Accept is a tap at its point.
+    bool tap = ev.type == T::TouchDown || ev.type == T::Accept;
+    if (ev.type == T::Back || (tap && !accepts_point(ev.position))) hide_popup();
     return true;
 }
 

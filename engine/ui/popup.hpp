@@ -4,8 +4,9 @@
 
 namespace vw {
 
-// A window over the interface, hidden until shown. While shown it takes every touch: one inside
-// stays with it, one outside hides it (and goes no further), which raises `popup_hide`.
+// A window over the interface, hidden until shown. While shown it takes every touch and key: a
+// touch inside stays with it, one outside hides it (and goes no further), and so does Back;
+// either raises `popup_hide`.
 class Popup : public Control {
   public:
     explicit Popup(std::string name = "Popup");

@@ -56,6 +56,8 @@ class HSlider : public Range, public Scriptable {
     // The knob's picture, drawn at its own size centred on the value; a plain disc without one.
     void set_grabber(Texture t) { grabber_ = std::move(t); }
 
+    // A drag gives it the focus, but the keys pass it by: they have no way to slide it.
+    bool takes_focus() const override { return false; }
     bool script_slide(double v) override;
     bool gui_input(const InputEvent& ev) override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;

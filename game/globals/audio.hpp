@@ -52,6 +52,8 @@ class Audio : public vw::Node {
     void play_music(const std::string& name);
     void stop_music_playing();
     bool is_music_playing() const { return music_player_->is_playing(); }
+    // Holds the music and every effect where they are while the game is paused.
+    void set_paused(bool on) { mixer_->set_paused(on); }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
     // The preferences the service obeys, read at every play so a change counts at once.

@@ -10,6 +10,8 @@ struct Progress {
     double harder_diff_highscore = 0.0;
     double lifetime_num_hats_hit = 0.0;
     bool progress_flag = false;
+
+    bool operator==(const Progress&) const = default;
 };
 
 } // namespace vw::game

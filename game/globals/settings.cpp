@@ -262,6 +262,7 @@ void Settings::set_audio_settings() {
 }
 
 void Settings::save_data() {
+    saved_progress_ = progress;
     if (int err = write_save(DATA_SAVE_PATH, progress_bytes(progress)))
         s_error(with_error_number(DATA_WRITE_FAILED, err));
 }
@@ -281,6 +282,11 @@ void Settings::load_data() {
         return;
     }
     read_progress(bytes, progress);
+    saved_progress_ = progress;
+}
+
+void Settings::save_pending() {
+    if (!(progress == saved_progress_)) save_data();
 }
 
 bool Settings::save_equipment_data() {

@@ -88,6 +88,9 @@ class Settings : public Node, public Preferences, public Equipment {
 
     void save_data();
     void load_data();
+    // Writes the progress if it has changed since it was last read or written (a run counts
+    // its hats as it goes), so that nothing waits in memory while the window is away.
+    void save_pending();
     bool save_equipment_data();
     void load_equipment_data();
 
@@ -100,6 +103,8 @@ class Settings : public Node, public Preferences, public Equipment {
     // Files the system refused to read this session, with the error: they may hold the player's
     // progress, so they are never written over until the next start.
     std::map<std::string, int> refused_;
+    // The progress as the file last had it, or as the last write tried to leave it.
+    Progress saved_progress_;
 };
 
 } // namespace vw::game

@@ -28,7 +28,7 @@ Panel::Panel(std::string name, const char* screen)
     panel_art::card(*card);
     btn_back =
         panel_art::picture_button(*controls, "btn_back", "Art/UI/btn_back", panel_art::BACK_AT);
-    btn_back->set_focusable(true);
+    btn_back->set_cancel(true);
     tween->tween_completed.connect([this](const std::string&) { on_tween_completed(); });
     on_press(*btn_back, [this] { btn_back_pressed(); });
 }

@@ -14,8 +14,9 @@ namespace vw::game {
 // What the info panel, the settings panel and the wardrobe share. A full-screen backdrop that
 // shows and goes at once and stops every touch, a burst of `explosion` at opening, one
 // interpolator, and the control group that fades in and out over 0.5 s, linearly. The back
-// button sets `should_free`; at the next completion notice of the interpolator after that the
-// panel raises `panel_closed`, once, and frees itself at the end of the frame.
+// button (or Back: Escape, a controller's B or Back) sets `should_free`; at the next completion
+// notice of the interpolator after that the panel raises `panel_closed`, once, and frees itself at
+// the end of the frame.
 class Panel : public CanvasLayer {
   public:
     static constexpr double FADE_TIME = 0.5;

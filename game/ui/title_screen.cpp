@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
@@ -165,6 +166,7 @@ void TitleScreen::build_panel_buttons() {
 }
 
 void TitleScreen::ready() {
+    add_to_group(GROUP);
     version_request->request_completed.connect(
         this, [this](const io::HttpResponse& r) { on_version_request_completed(r); });
     request_latest_version_info();
@@ -177,11 +179,20 @@ void TitleScreen::ready() {
 }
 
 // The panel runs on its own from here; the title stays as it is under it.
-template <class T> void TitleScreen::open_panel(PanelScene<T>& scene) {
+template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureButton& opener) {
     AUDIO->play_fx("button");
     auto panel = scene.instance();
-    panel->panel_closed.connect(this, [this] { on_panel_closed(); });
+    panel->panel_closed.connect(this, [this, &opener] {
+        on_panel_closed();
+        opener.grab_focus();
+    });
     add_child(std::move(panel));
+}
+
+bool TitleScreen::gui_input(const InputEvent& ev) {
+    if (ev.type != InputEvent::Type::Back) return false;
+    tree()->quit();
+    return true;
 }
 
 void TitleScreen::on_panel_closed() {

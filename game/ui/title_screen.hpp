@@ -30,6 +30,8 @@ class TitleScreen : public CanvasLayer {
   public:
     static constexpr int LAYER = 10;
     static constexpr const char* NAME = "canvas_title_screen";
+    // The title while it is shown, for whoever asks whether a run is under way.
+    static constexpr const char* GROUP = "TITLE_SCREEN";
     static constexpr const char* HARDER_CAPTION = "Harder - COMING SOON";
     static constexpr const char* NEW_VERSION_TEXT = "- NEW UPDATE AVAILABLE!";
     // Key into HAT_PALETTES of the promotional colours.
@@ -65,6 +67,8 @@ class TitleScreen : public CanvasLayer {
   protected:
     void ready() override;
     void exit_tree() override;
+    // Back (Escape, a controller's B) that no panel or popup took quits the game.
+    bool gui_input(const InputEvent& ev) override;
 
   private:
     void build_play_buttons();
@@ -77,10 +81,11 @@ class TitleScreen : public CanvasLayer {
     void start_drift_cycle();
     void start_hat_frames();
     void do_fx_explosion();
-    void on_info_btn_pressed() { open_panel(info_panel_); }
-    void on_settings_btn_pressed() { open_panel(settings_panel_); }
-    void on_wizard_real_ward_btn_pressed() { open_panel(wardrobe_panel_); }
-    template <class T> void open_panel(PanelScene<T>& scene);
+    void on_info_btn_pressed() { open_panel(info_panel_, *info_btn); }
+    void on_settings_btn_pressed() { open_panel(settings_panel_, *settings_btn); }
+    void on_wizard_real_ward_btn_pressed() { open_panel(wardrobe_panel_, *wizard_real_ward_btn); }
+    // The focus goes back to `opener` when the panel closes.
+    template <class T> void open_panel(PanelScene<T>& scene, TextureButton& opener);
 
     std::string version_url_;
     // The scenes UI/ui_info_panel, UI/ui_settings_panel and UI/ui_real_wardrobe_panel.
