@@ -32,6 +32,8 @@ class SceneTree {
 
     void frame(double dt);
     void push_input(const InputEvent& ev);
+    // What the next frame will dispatch, in order.
+    const std::vector<InputEvent>& pending_input() const { return inputs_; }
 
     void call_deferred(std::function<void()> fn);
     // Runs fn at the end of the frame `frames` frames from now, unless owner is freed first.
