@@ -116,6 +116,7 @@ void write_body(Writer& w, const Replay& r) {
 bool read_body(Reader& in, Replay& r) {
     r.seed = in.u64();
     uint8_t flags = in.u8();
+    if (flags > 3) return false;
     r.start_run = flags & 1;
     r.fake_ads = flags & 2;
     r.difficulty = static_cast<int64_t>(in.u64());
