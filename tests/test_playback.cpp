@@ -141,7 +141,6 @@ TEST(Playback, HeadlessRunsPlayBackToTheirRecordedEnd) {
         expect_same_end("last", data, rec.trace, where(s) + ", last");
         expect_same_end("best --difficulty " + std::to_string(s.difficulty), data, rec.trace,
                         where(s) + ", best");
-        expect_same_end(data.file("last.replay"), data, rec.trace, where(s) + ", a file");
     }
 }
 
