@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/playback.hpp"
+#include "app/recorder.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
@@ -43,13 +45,18 @@ void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
         line.boolean("found", false);
 }
 
-bool GameApp::init(std::vector<ScriptAction> script) {
+bool GameApp::init(std::vector<ScriptAction> script, std::unique_ptr<Backend> backend) {
     script_ = std::move(script);
     Rng::set_seed_sequence(opts_.seed);
     if (opts_.seed) visual_rng().seed(*opts_.seed);
     if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
         trace_failed();
         return false;
+    }
+    if (backend) {
+        backend_ = std::move(backend);
+        io::BackgroundLoad::set_paced(backend_->headless());
+        return true;
     }
     if (opts_.headless) {
         if (!opts_.screenshot.empty()) {
@@ -58,6 +65,7 @@ bool GameApp::init(std::vector<ScriptAction> script) {
             return false;
         }
         backend_ = make_headless_backend();
+        io::BackgroundLoad::set_paced(true);
         return true;
     }
     WindowOptions w;
@@ -97,6 +105,8 @@ void GameApp::apply(const ScriptAction& a) {
         break;
     case K::Press:
     case K::Slider:
+        if (recorder_) recorder_->action(tree_.frame_count(), a);
+        [[fallthrough]];
     case K::Dump:
         act_on_named_node(tree_, a);
         break;
@@ -126,9 +136,11 @@ bool GameApp::step(double dt) {
     run_script_for(frame);
     events_.clear();
     if (!backend_->poll(events_)) quit_ = true;
+    if (playback_) playback_->input(frame, tree_, events_);
     for (auto& ev : events_)
         tree_.push_input(ev);
     if (quit_) return false;
+    if (recorder_) recorder_->frame(frame, dt, tree_.pending_input());
     tree_.frame(dt);
     // Headless runs replay exactly: the loader's stage begun in this frame ends before the next.
     if (backend_->headless()) io::BackgroundLoad::wait_all_stages();
@@ -145,6 +157,7 @@ bool GameApp::step(double dt) {
     } else {
         backend_->present(queue_);
     }
+    if (playback_ && playback_->over()) return false;
     return !tree_.quit_requested() && !(opts_.frames && frame + 1 >= *opts_.frames);
 }
 
@@ -161,11 +174,13 @@ int GameApp::run(const std::function<std::unique_ptr<Node>()>& first_scene) {
         double now = backend_->now();
         double dt = virtual_clock ? 1.0 / 60.0 : std::clamp(now - last, 0.0, MAX_FRAME_TIME);
         last = now;
+        if (playback_ && !playback_->next_dt(dt)) return false;
         if (!step(dt)) return false;
         if (!frames_paced_by_host()) backend_->pace(now);
         return true;
     };
     auto finish = [this] {
+        if (playback_) exit_code_ = std::max(exit_code_, playback_->finish(tree_.frame_count()));
         tree_.set_current_scene(nullptr);
         Trace::get().close();
         trace_failed();

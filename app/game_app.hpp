@@ -11,6 +11,9 @@
 
 namespace vw::app {
 
+class Recorder;
+class Playback;
+
 // The script's actions on a control by name: press, slider, dump (written to the trace).
 void act_on_named_node(SceneTree& tree, const ScriptAction& a);
 
@@ -19,11 +22,18 @@ class GameApp {
   public:
     explicit GameApp(Options opts) : opts_(std::move(opts)) {}
 
-    // Sets up the backend, trace and script; false with a printed error and exit code 2.
-    bool init(std::vector<ScriptAction> script);
+    // Sets up the backend (`backend`, or the one the options pick), trace and script; false
+    // with a printed error and exit code 2.
+    bool init(std::vector<ScriptAction> script, std::unique_ptr<Backend> backend = nullptr);
     int run(const std::function<std::unique_ptr<Node>()>& first_scene);
 
     SceneTree& tree() { return tree_; }
+    // The session's recording, or the recording it plays back instead of the machine's input
+    // and clock; either outlives the app.
+    void attach(Recorder* recorder, Playback* playback) {
+        recorder_ = recorder;
+        playback_ = playback;
+    }
     void request_quit() { quit_ = true; }
 
   private:
@@ -39,6 +49,8 @@ class GameApp {
     std::vector<InputEvent> events_;
     std::vector<ScriptAction> script_;
     size_t script_pos_ = 0;
+    Recorder* recorder_ = nullptr;
+    Playback* playback_ = nullptr;
     bool quit_ = false;
     int exit_code_ = 0;
 };

@@ -51,6 +51,10 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     bool windowed = false;
     cli.add_flag("--windowed", windowed, "Windowed (the default)")->excludes(full);
     cli.add_flag("--uncapped", o.uncapped, "No vsync and no frame cap (benchmarks)");
+    // A recording carries its whole session; only how it is shown is chosen here.
+    cli.add_option("--replay", o.replay,
+                   "last | best (of --difficulty) | FILE: play a recorded run")
+        ->excludes("--seed", "--start-run", "--autoplay", "--runs", "--script", "--fake-ads");
     std::vector<std::string> tool;
     cli.add_option("--save-tool", tool,
                    "decrypt NAME | encrypt NAME: a save file of the user data directory")

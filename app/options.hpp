@@ -22,6 +22,7 @@ struct Options {
     std::optional<int64_t> at_frame;
     bool fullscreen = false;
     bool uncapped = false;
+    std::string replay;           // "last", "best" or a file
     std::string save_tool_action; // "decrypt" or "encrypt"
     std::string save_tool_file;
 };

@@ -46,6 +46,11 @@ TEST(Cli, BadInputGivesOneLineAndStatusTwo) {
         // Opened, but every write fails: the device is full, or the file takes no writing.
         "--trace /dev/full",
         "--trace /proc/version",
+        // A recording carries its own session, and one that is not there cannot be played.
+        "--replay last --seed 3",
+        "--replay best --autoplay",
+        "--replay last",
+        "--replay " + dir.path(),
     };
     for (const std::string& args : cases) {
         // Saves go to the scratch directory unless the case names one.

@@ -32,6 +32,8 @@ class SceneTree {
 
     void frame(double dt);
     void push_input(const InputEvent& ev);
+    // What the next frame will dispatch, in order.
+    const std::vector<InputEvent>& pending_input() const { return inputs_; }
 
     // While paused there are no fixed steps, the clock and the frame waits stand still, and only
     // the nodes that run when paused get process() and input; deferred calls and frees go on.

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,14 @@ class BackgroundLoad {
         enum class Kind { StageCount, Stage, Done } kind;
         int value; // the count, the stage, or for Done 1 finished / 0 failed
     };
+    // Unpaced, how many reports a frame picks up is the worker's speed, not the session's. A
+    // recorded session notes the size of each take here; its playback takes exactly as many
+    // again, waiting for the worker when it is behind.
+    struct HandOverLog {
+        std::vector<uint32_t>* noted = nullptr;
+        const std::vector<uint32_t>* replayed = nullptr;
+        size_t next = 0;
+    };
 
     // Main thread; starts the worker at once.
     explicit BackgroundLoad(StagedLoader loader);
@@ -32,7 +41,8 @@ class BackgroundLoad {
     BackgroundLoad(const BackgroundLoad&) = delete;
     BackgroundLoad& operator=(const BackgroundLoad&) = delete;
 
-    // Appends the reports posted since the last call, in the order they were posted.
+    // Appends the reports posted since the last call, in the order they were posted (with a
+    // replayed log, as many as the recorded take handed over).
     void take_reports(std::vector<Report>& out);
     // Lets the worker advance by one stage.
     void allow_stage();
@@ -48,6 +58,8 @@ class BackgroundLoad {
     static void wait_all_stages();
     // On by default; off, a worker takes one stage after another without waiting to be allowed.
     static void set_paced(bool on);
+    // The log every take uses from now on; null for none.
+    static void set_hand_over_log(HandOverLog* log);
 
   private:
     static std::vector<BackgroundLoad*>& live_loads(); // main thread only
@@ -55,6 +67,7 @@ class BackgroundLoad {
     void run();
     void post(Report::Kind kind, int value);
     bool wait_turn();
+    size_t reports_to_take(std::unique_lock<std::mutex>& lock);
 
     StagedLoader loader_;
     std::mutex mutex_;

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,20 @@ int make_dirs(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int make_temp_dir(std::string& out) {
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "vortel-wizard-XXXXXX").string();
+    if (ec) return ec.value();
+    if (!::mkdtemp(tmpl.data())) return errno;
+    out = tmpl;
+    return 0;
+}
+
+void remove_tree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
 }
 
 std::string join_path(std::string_view dir, std::string_view name) {

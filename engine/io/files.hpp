@@ -33,6 +33,12 @@ int remove_file(const std::string& path);
 // Creates the directory and any missing parents.
 int make_dirs(const std::string& path);
 
+// Makes a fresh, private directory under the system's temporary one; 0 and its path in `out`.
+int make_temp_dir(std::string& out);
+
+// Removes a directory and everything under it.
+void remove_tree(const std::string& path);
+
 // `dir` joined with `name`, with exactly one separator between.
 std::string join_path(std::string_view dir, std::string_view name);
 

@@ -245,6 +245,7 @@ void GameState::check_data() {
         progress.*preset_of(rules.selected_difficulty).highscore_source = stats.score;
     }
     progress_recorded.emit();
+    run_ended.emit();
 }
 
 void GameState::end_game() {

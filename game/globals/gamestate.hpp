@@ -135,8 +135,10 @@ class GameState : public Node {
     void special_hat_effect(SPECIAL_KIND s_type);
     bool lose_life();
 
-    // End of a run: record the best score and save progress; leave for Home or Retry.
+    // End of a run: record the best score and save progress, then raise run_ended; leave for
+    // Home or Retry.
     void check_data();
+    Signal<> run_ended;
     void end_game();
     // Back on the run after its end: counts the continue (a bonus heart grants its heart) and
     // raises run_continued for the main scene.
