@@ -45,24 +45,28 @@ void start_bot(GameApp& app, const Options& opts) {
 
 int run_session(Options opts, std::vector<ScriptAction> script, std::unique_ptr<Backend> backend) {
     std::string dir = io::user_data_dir(opts.data_dir);
-    Tape tape;
-    if (!open_tape(opts, dir, tape)) return 2;
+    // On the heap: where the host paces the frames, this function gives up its stack while the
+    // session goes on.
+    auto tape = std::make_unique<Tape>();
+    if (!open_tape(opts, dir, *tape)) return 2;
     io::SaveCipher cipher = game::make_file_cipher(io::device_id(dir));
-    if (tape.playback)
-        tape.playback->restore_saves(cipher);
+    if (tape->playback)
+        tape->playback->restore_saves(cipher);
     else
-        tape.recorder = std::make_unique<Recorder>(opts, dir, cipher);
-    GameApp app(opts);
-    if (!app.init(std::move(script), std::move(backend))) return 2;
+        tape->recorder = std::make_unique<Recorder>(opts, dir, cipher);
+    auto app = std::make_unique<GameApp>(opts);
+    if (!app->init(std::move(script), std::move(backend))) return 2;
     uint64_t sound_seed = *opts.seed ^ 0x51ed27c3a5b7d1e9ull;
-    create_services(app.tree(), dir, std::move(cipher), opts.headless, sound_seed, opts.fake_ads,
+    create_services(app->tree(), dir, std::move(cipher), opts.headless, sound_seed, opts.fake_ads,
                     opts.version_url);
-    app.attach(tape.recorder.get(), tape.playback.get());
-    tape.playback ? tape.playback->start() : tape.recorder->listen();
-    start_bot(app, opts);
-    return app.run([&opts]() -> std::unique_ptr<Node> {
+    app->attach(tape->recorder.get(), tape->playback.get());
+    tape->playback ? tape->playback->start() : tape->recorder->listen();
+    start_bot(*app, opts);
+    bool start_run = opts.start_run;
+    auto difficulty = game::difficulty_of(opts.difficulty);
+    return app->run([start_run, difficulty]() -> std::unique_ptr<Node> {
         auto scene = game::make_main_scene();
-        if (opts.start_run) scene->start_run_when_ready(game::difficulty_of(opts.difficulty));
+        if (start_run) scene->start_run_when_ready(difficulty);
         return scene;
     });
 }

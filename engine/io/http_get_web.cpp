@@ -27,22 +27,28 @@ struct HttpGet::Worker {
     }
 
     ~Worker() {
-        if (!fetch) return;
-        // This emscripten's close leaves the request running, and its later events would write
-        // into the freed transfer: stop the request first.
-        if (!done)
-            EM_ASM(
-                {
-                    if (Fetch.xhrs[$0 - 1]) Fetch.xhrs[$0 - 1].abort();
-                },
-                fetch->id);
-        emscripten_fetch_close(fetch);
+        if (fetch) emscripten_fetch_close(fetch);
+    }
+
+    // This emscripten's close leaves a request running, and one not yet sent would later read
+    // its freed address: a transfer given up under way is stopped, and the worker frees itself
+    // at the transfer's last event.
+    static void abandon(std::unique_ptr<Worker> w) {
+        if (!w->fetch || w->done) return;
+        w->abandoned = true;
+        EM_ASM(
+            {
+                if (Fetch.xhrs[$0 - 1]) Fetch.xhrs[$0 - 1].abort();
+            },
+            w->fetch->id);
+        w.release();
     }
 
     // Past the cap the transfer stops: the page is refused, not cut short and read.
     static void progress(emscripten_fetch_t* f) {
         auto* w = static_cast<Worker*>(f->userData);
-        if (w->done || f->dataOffset + f->numBytes <= w->limits.max_body_bytes) return;
+        if (w->done || w->abandoned || f->dataOffset + f->numBytes <= w->limits.max_body_bytes)
+            return;
         w->finish(HttpResult::BodyTooBig);
         EM_ASM(
             {
@@ -53,6 +59,7 @@ struct HttpGet::Worker {
 
     static void ended(emscripten_fetch_t* f) {
         auto* w = static_cast<Worker*>(f->userData);
+        if (w->abandoned) return delete w;
         if (w->done) return;
         // The browser reports any answered request with its status; status 0 is no answer.
         if (f->status == 0) {
@@ -77,12 +84,15 @@ struct HttpGet::Worker {
     double started_ms = 0;
     HttpResponse response;
     bool done = false;
+    bool abandoned = false;
 };
 
 HttpGet::HttpGet(std::string url, const HttpLimits& limits)
     : worker_(std::make_unique<Worker>(url, limits)) {}
 
-HttpGet::~HttpGet() = default;
+HttpGet::~HttpGet() {
+    Worker::abandon(std::move(worker_));
+}
 
 bool HttpGet::finished() const {
     return worker_->done;

@@ -2,8 +2,9 @@
 
 #include <sodium.h>
 
-#include <bit>
 #include <cstring>
+
+#include "engine/core/same_bits.hpp"
 
 namespace vw::io {
 
@@ -27,7 +28,7 @@ class Writer {
     void u8(uint8_t v) { uint(v, 1); }
     void u32(uint32_t v) { uint(v, 4); }
     void u64(uint64_t v) { uint(v, 8); }
-    void real(double v) { u64(std::bit_cast<uint64_t>(v)); }
+    void real(double v) { u64(same_bits<uint64_t>(v)); }
     void str(std::string_view s) {
         u32(static_cast<uint32_t>(s.size()));
         out += s;
@@ -50,7 +51,7 @@ class Reader {
     uint8_t u8() { return static_cast<uint8_t>(uint(1)); }
     uint32_t u32() { return static_cast<uint32_t>(uint(4)); }
     uint64_t u64() { return uint(8); }
-    double real() { return std::bit_cast<double>(u64()); }
+    double real() { return same_bits<double>(u64()); }
     std::string str() {
         uint32_t n = u32();
         if (!take(n)) return {};

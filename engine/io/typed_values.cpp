@@ -1,7 +1,8 @@
 #include "engine/io/typed_values.hpp"
 
 #include <cstdint>
-#include <cstring>
+
+#include "engine/core/same_bits.hpp"
 
 namespace vw::io {
 
@@ -9,14 +10,6 @@ namespace {
 constexpr char REAL = 'r';
 constexpr char TRUTH = 'b';
 constexpr size_t REAL_BYTES = 8;
-
-// std::bit_cast, which the web's C++ library lacks.
-template <class To, class From> To same_bits(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 } // namespace
 
 void append_typed(std::string& out, const TypedValue& v) {
