@@ -8,7 +8,9 @@ args=(--headless --frames 3000 --seed 7 --data-dir "$tmp/data")
 for bin in "$a" "$b"; do
   name=$(basename "$(dirname "$(dirname "$bin")")")
   mkdir -p "$tmp/data"
-  "$bin" "${args[@]}" --trace "$tmp/$name.jsonl" --start-run --autoplay >/dev/null
+  "$bin" "${args[@]}" --trace "$tmp/$name.all" --start-run --autoplay >/dev/null
+  # The network answers when it answers: the update check's line may come in any frame.
+  grep -v '"ev":"update_notice"' "$tmp/$name.all" >"$tmp/$name.jsonl"
   rm -rf "$tmp/data"
 done
 files=("$tmp"/*.jsonl)

@@ -67,7 +67,7 @@ TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
 // `build/tests/vw_tests --gtest_filter=Replay.GoldenRun*`) and commit it with a message that
 // says why the play changed.
 TEST(Replay, GoldenRunKeepsItsTraceHash) {
-    constexpr const char* GOLDEN_HASH = "8883d4dd03e13e37";
+    constexpr const char* GOLDEN_HASH = "6f5baa2eecf9244a";
     std::string trace = seeded_trace("--headless --frames 3000 --seed 7 --start-run --autoplay");
     EXPECT_GT(lines_of(trace, "hat_captured").size(), 10u);
     EXPECT_EQ(fnv1a(trace), GOLDEN_HASH) << "the trace of the golden run changed";

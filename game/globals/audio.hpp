@@ -52,6 +52,8 @@ class Audio : public vw::Node {
     void play_music(const std::string& name);
     void stop_music_playing();
     bool is_music_playing() const { return music_player_->is_playing(); }
+    // Effect players alive now: every child but the music player.
+    size_t effects_playing() const { return child_count() - 1; }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
     void set_sound_enabled(bool on) { sound_enabled_ = on; }
