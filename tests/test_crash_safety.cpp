@@ -80,8 +80,18 @@ TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
         game::GameState gs;
         settings_on(dir.path(), gs)->start_up();
     }
+    // Kills fall within the first three rounds of saves of each child, however fast this
+    // machine and build save.
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        game::GameState gs;
+        auto s = settings_on(dir.path(), gs);
+        for (int i = 0; i < 20; ++i)
+            save_all(*s, i);
+    }
+    auto round = (std::chrono::steady_clock::now() - t0) / 20;
     std::mt19937 rng(13);
-    std::uniform_int_distribution<int> wait_us(0, 1000);
+    std::uniform_int_distribution<int64_t> wait_ns(0, 3 * round / std::chrono::nanoseconds(1));
     int64_t saves = 0; // the saves each child starts from, so that every new file differs
     int killed_after_new = 0;
     const int KILLS = 400;
@@ -89,15 +99,23 @@ TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
         Start before = start_on(dir.path());
         ASSERT_TRUE(before.popups.empty());
         saves += 1000;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             game::GameState gs;
             auto s = settings_on(dir.path(), gs);
+            // Set up: the saving starts now.
+            if (::write(ready[1], "r", 1) != 1) ::_exit(1);
             for (int64_t i = saves;; ++i)
                 save_all(*s, i);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(wait_us(rng)));
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
