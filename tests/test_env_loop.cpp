@@ -161,6 +161,27 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     EXPECT_EQ(lines("spell_failed").size(), 1u) << "a redirected flight never reports a miss";
 }
 
+// A miss stops the spell where it left the screen; a hat that drifts onto it there before the
+// redirect catches it, and the next cast must fly from there, never stay put.
+TEST_F(PlayField, AHatThatCatchesTheStoppedSpellTakesItOnAsAnyCatch) {
+    start_run();
+    frames(2);
+    GAMESTATE->stats.extra_lives = 1;
+    wait_castable();
+    Hat* ahead = hats_ahead().at(0);
+    ahead->set_position(ahead->position() + Vec2{0, 4000});
+    tap();
+    ASSERT_TRUE(frames_until([&] { return !lines("spell_failed").empty(); }, 200));
+    ahead->set_position(spell()->global_position());
+    ASSERT_TRUE(frames_until([&] { return holder() == ahead; }, 10));
+    wait_castable();
+    tap();
+    frame();
+    Vec2 cast_at = spell()->global_position();
+    frames(3);
+    EXPECT_NEAR((spell()->global_position() - cast_at).length(), 3 * 1520.0 / 60, 1e-6);
+}
+
 TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
     for (bool take_top : {true, false}) {
         MainScene* s = start_run();

@@ -4,13 +4,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace vw {
 
 namespace {
 bool parse_hex_color(std::string_view hex, Color& out) {
     if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
-    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), ::isxdigit)) return false;
+    // isxdigit of a byte above 0x7f as a negative char is undefined: ask of it as unsigned.
+    auto hex_digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), hex_digit)) return false;
     out = Color::from_hex(std::string(hex).c_str());
     return true;
 }

@@ -85,7 +85,10 @@ void MainScene::ready() {
     camera->set_rotating(true);
     camera->make_current();
     tree()->call_deferred([tree = tree()] {
-        trace("tree_stats").integer("nodes", static_cast<int64_t>(tree->node_count()));
+        // Effects still sounding are among the nodes; a leak check tells them apart.
+        trace("tree_stats")
+            .integer("nodes", static_cast<int64_t>(tree->node_count()))
+            .integer("sounds", AUDIO ? static_cast<int64_t>(AUDIO->effects_playing()) : 0);
     });
     TitleScreen* title = canvas_title_screen;
     title->play_easy_btn->pressed.connect(this,

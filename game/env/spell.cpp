@@ -52,6 +52,9 @@ void Spell::on_spell_area_entered(Area2D* area) {
     Hat* hat = Hat::owner_of(area);
     if (!hat || hat->should_free) return;
     screen_exited = false;
+    // A miss stopped the fixed step; a hat that drifts onto the stopped spell before the redirect
+    // starts it again, or the spell would never ride nor fly from this hat.
+    set_physics_process(true);
     set_retargeting(false);
     target = hat->handle<Hat>();
     velocity = {0, 0};

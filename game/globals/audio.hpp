@@ -54,6 +54,8 @@ class Audio : public vw::Node {
     bool is_music_playing() const { return music_player_->is_playing(); }
     // Holds the music and every effect where they are while the game is paused.
     void set_paused(bool on) { mixer_->set_paused(on); }
+    // Effect players alive now: every child but the music player.
+    size_t effects_playing() const { return child_count() - 1; }
 
     // The preference toggles, tested before anything plays; they leave the buses alone.
     // The preferences the service obeys, read at every play so a change counts at once.

@@ -14,11 +14,11 @@ struct GameRun {
     std::string err;
 };
 
-// Runs the game binary with `args` (from the directory `cwd` if one is given, under the `env`
-// command's arguments if any are), capturing its standard error.
+// Runs the game binary (or `binary`) with `args` (from the directory `cwd` if one is given, under
+// the `env` command's arguments if any are), capturing its standard error.
 inline GameRun run_game(const std::string& args, const std::string& cwd = {},
-                        const std::string& env = {}) {
-    std::string cmd = std::string(VW_BINARY) + " " + args + " 2>&1 >/dev/null";
+                        const std::string& env = {}, const std::string& binary = VW_BINARY) {
+    std::string cmd = binary + " " + args + " 2>&1 >/dev/null";
     if (!env.empty()) cmd = "env " + env + " " + cmd;
     if (!cwd.empty()) cmd = "cd '" + cwd + "' && " + cmd;
     FILE* p = popen(cmd.c_str(), "r");

@@ -8,8 +8,8 @@ namespace vw::test {
 // A fresh scratch directory under the system's temporary one, removed with the object.
 class TempDir {
   public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vw_io_XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+        std::string tmpl = (under / "vw_io_XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
