@@ -9,7 +9,7 @@ mkdir -p "$dir"
 scripts/web build >/dev/null
 PLAYWRIGHT_CORE=$(tests/web/playwright.sh)
 export PLAYWRIGHT_CORE
-moments=(${VW_SHOT_MOMENTS:-run_start+400 spell_cast#5+150 score_changed#12+300 run_end+100})
+moments=(${VW_SHOT_MOMENTS:-screen+300 spell_cast#5+150 score_changed#12+300 end_screen+800})
 for size in 1280x720 2400x1080; do
   shots=()
   for m in "${moments[@]}"; do shots+=(--shot "$m=$dir/web-$size-${m//[#+]/_}.png"); done
