@@ -6,13 +6,11 @@
 # Usage: compare_frames ROUNDS LONG SHORT NAME_A NAME_B, with the functions cmd_a and cmd_b
 # (each runs its command for the frame count it is given) defined and exported.
 
-# Prints "wall_seconds cpu_seconds" of one command.
+# Prints "wall_seconds cpu_seconds" of one command (a function too), its children included.
 timed() {
-  local out
-  out=$(mktemp)
-  /usr/bin/time -f "%e %U %S" -o "$out" "$@" >/dev/null 2>&1
-  awk '{ print $1, $2 + $3 }' "$out"
-  rm -f "$out"
+  local TIMEFORMAT='%R %U %S' t
+  t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  awk '{ print $1, $2 + $3 }' <<<"$t"
 }
 
 frame_rounds() {
