@@ -4,7 +4,8 @@
 # included), which a busy machine disturbs far less than the wall. Prints each round, then the
 # median and the spread (lowest..highest) of each figure and of the round's ratio A / B.
 # Usage: compare_frames ROUNDS LONG SHORT NAME_A NAME_B, with the functions cmd_a and cmd_b
-# (each runs its command for the frame count it is given) defined and exported.
+# (each runs its command for the frame count it is given) defined, any functions they call named
+# in $frame_helpers, and the variables they read exported.
 
 # Prints "wall_seconds cpu_seconds" of one command (a function too), its children included.
 timed() {
@@ -24,7 +25,7 @@ frame_rounds() {
 compare_frames() {
   local rounds=$1 long=$2 short=$3 name_a=$4 name_b=$5
   xvfb-run -a -s "-screen 0 1280x720x24" bash -c \
-    "rounds=$rounds long=$long short=$short; $(declare -f timed frame_rounds cmd_a cmd_b); frame_rounds" |
+    "rounds=$rounds long=$long short=$short; $(declare -f timed frame_rounds cmd_a cmd_b ${frame_helpers:-}); frame_rounds" |
     awk -v n=$((long - short)) -v a="$name_a" -v b="$name_b" '
       function median(v, k,   i, j, t) {
         for (i = 2; i <= k; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }

@@ -16,7 +16,7 @@ title() {
 }
 cmd_a() { title --script "$ref/panel.txt" --frames "$1"; }
 cmd_b() { title --frames "$1"; }
-export -f title
+frame_helpers=title
 for panel in info_btn settings_btn wizard_real_ward_btn; do
   echo "30 press $panel" >"$ref/panel.txt"
   echo "== $panel against the title"
