@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/scene_tree.hpp"
@@ -256,4 +257,97 @@ TEST(Parallax, ScrollsByAFractionOfTheCameraAndCoversTheCanvas) {
     EXPECT_LE(min_y, 0);
     EXPECT_GE(max_x, 1280);
     EXPECT_GE(max_y, 720);
+}
+
+namespace {
+// Soft dots on transparency, one across each edge so that the tiles' seams are crossed.
+Texture dots_texture() {
+    SDL_Surface* s = make_rgba_surface(1280, 720);
+    SDL_FillRect(s, nullptr, 0);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const int dots[][2] = {{100, 100}, {640, 360}, {1279, 400}, {700, 0}, {0, 719}, {900, 650}};
+    for (auto& d : dots)
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                int x = d[0] + dx, y = d[1] + dy, r2 = dx * dx + dy * dy;
+                if (x < 0 || y < 0 || x >= 1280 || y >= 720 || r2 > 16) continue;
+                px[y * (s->pitch / 4) + x] =
+                    SDL_MapRGBA(s->format, 255, 240, 200, static_cast<Uint8>(255 - r2 * 15));
+            }
+    return texture_from_surface(s);
+}
+
+bool alpha_at(const SDL_Surface& s, int x, int y) {
+    return static_cast<const Uint8*>(s.pixels)[y * s.pitch + x * 4 + 3] != 0;
+}
+} // namespace
+
+// The parts hold every pixel with any alpha and the pixels round it (which filtering reaches),
+// and little else; a blank picture has none, and one whose pixels are gone has no answer.
+TEST(VisibleParts, HoldEveryVisiblePixelAndItsNeighboursAndLittleElse) {
+    Texture dots = dots_texture();
+    const SDL_Surface& px = *dots->surface;
+    const std::vector<PixelRect>* parts = visible_parts(*dots);
+    ASSERT_NE(parts, nullptr);
+    auto held = [&](int x, int y) {
+        return std::any_of(parts->begin(), parts->end(), [&](const PixelRect& r) {
+            return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        });
+    };
+    for (int y = 0; y < px.h; ++y)
+        for (int x = 0; x < px.w; ++x) {
+            if (!alpha_at(px, x, y)) continue;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, px.h - 1); ++ny)
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, px.w - 1); ++nx)
+                    ASSERT_TRUE(held(nx, ny)) << nx << "," << ny;
+        }
+    long area = 0;
+    for (const PixelRect& r : *parts)
+        area += static_cast<long>(r.w) * r.h;
+    EXPECT_LT(area, 6 * 24 * 24) << "a few cells a dot";
+    EXPECT_LE(parts->size(), 6u * 4);
+
+    SDL_Surface* empty = make_rgba_surface(64, 64);
+    SDL_FillRect(empty, nullptr, 0);
+    Texture blank = texture_from_surface(empty);
+    ASSERT_NE(visible_parts(*blank), nullptr);
+    EXPECT_TRUE(visible_parts(*blank)->empty());
+    EXPECT_EQ(visible_parts(*sheet(64, 64)), nullptr);
+}
+
+// Drawn by its parts, a sparse layer puts each texel where the whole tile would, draws only
+// parts that reach the canvas, and a layer without known parts is drawn whole. An opaque layer
+// tells the queue that the clear colour is hidden.
+TEST(Parallax, SparseLayerDrawsItsPartsWhereTheWholeTileWould) {
+    SceneTree tree;
+    tree.set_current_scene(std::make_unique<Node2D>("scene"));
+    Texture dots = dots_texture();
+    auto* layer = tree.current_scene()->make_child<ParallaxLayer>("stars", dots);
+    layer->set_motion_offset({300.4, -150.6});
+    layer->set_sparse(true);
+    RenderQueue q;
+    render_tree(tree, q);
+    EXPECT_FALSE(q.canvas_covered());
+    Vec2 tile = layer->first_tile();
+    size_t quads = q.vertices().size() / 4;
+    EXPECT_GT(quads, 6u);
+    EXPECT_LT(quads, 6u * 4 * 4);
+    for (const Vertex& v : q.vertices()) {
+        // The tile this corner belongs to lies a whole number of tiles from the first.
+        double tx = v.x - v.u * 1280.0 - tile.x, ty = v.y - v.v * 720.0 - tile.y;
+        EXPECT_NEAR(std::remainder(tx, 1280.0), 0.0, 1e-2);
+        EXPECT_NEAR(std::remainder(ty, 720.0), 0.0, 1e-2);
+    }
+    for (size_t i = 0; i < quads; ++i) {
+        const Vertex* v = &q.vertices()[i * 4];
+        EXPECT_TRUE(v[2].x > 0 && v[0].x < 1280 && v[2].y > 0 && v[0].y < 720) << "on the canvas";
+    }
+    EXPECT_TRUE(q.commands()[0].unscaled);
+
+    auto* sky = tree.current_scene()->make_child<ParallaxLayer>("sky", sheet(1280, 720));
+    sky->set_blend(Blend::Opaque);
+    sky->set_sparse(true); // no pixels to know its parts by: drawn whole
+    render_tree(tree, q);
+    EXPECT_TRUE(q.canvas_covered());
+    EXPECT_EQ(q.vertices().size() / 4, quads + 4);
 }

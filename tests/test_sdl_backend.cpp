@@ -12,6 +12,7 @@
 #include "engine/draw/sprite.hpp"
 #include "engine/draw/texture.hpp"
 #include "engine/platform/backend.hpp"
+#include "engine/ui/text_block.hpp"
 
 using namespace vw;
 
@@ -81,6 +82,21 @@ class SdlBackendTest : public testing::Test {
         ASSERT_EQ(out.pixels->h, h);
     }
 
+    // Pixels further apart than `tolerance` in any channel.
+    static int differing(const Frame& a, const Frame& b, int tolerance) {
+        int n = 0;
+        for (int y = 0; y < a.pixels->h; ++y)
+            for (int x = 0; x < a.pixels->w; ++x) {
+                auto p = a.at(x, y), q = b.at(x, y);
+                for (int i = 0; i < 3; ++i)
+                    if (std::abs(p[i] - q[i]) > tolerance) {
+                        ++n;
+                        break;
+                    }
+            }
+        return n;
+    }
+
     std::unique_ptr<Backend> backend;
     SDL_Window* window = nullptr;
 };
@@ -133,6 +149,39 @@ TEST_F(SdlBackendTest, SoftwareRendererDrawsQuadsTintsAndTheLetterbox) {
                               : Rgb{0, 0, 0};
         EXPECT_TRUE(near(bar, {0, 0, 0})) << "the letterbox bars";
     }
+}
+
+// The text's soft shadow is composed into its picture once: drawn, it looks as its four faint
+// black copies drawn under it one by one did.
+TEST_F(SdlBackendTest, ShadowedTextLooksLikeItsOffsetCopies) {
+    TextBlock plain, shadowed;
+    for (TextBlock* t : {&plain, &shadowed}) {
+        t->set_font_size(FONT_SCORE);
+        t->set_text("233 x", false);
+    }
+    shadowed.set_shadow(true);
+    RenderQueue copies, composed, blank;
+    for (RenderQueue* q : {&copies, &composed, &blank})
+        q->clear_color = {0.3f, 0.5f, 0.7f, 1.0f};
+    const Vec2 at{100.5, 200};
+    plain.draw(copies, {}, at, Color{}, 0); // the copies are of its picture
+    ASSERT_EQ(copies.commands().size(), 1u);
+    TextureData* tex = copies.commands()[0].texture;
+    copies.clear();
+    Vec2 size{static_cast<double>(tex->width), static_cast<double>(tex->height)};
+    for (Vec2 o : {Vec2{1, 2}, Vec2{2, 3}, Vec2{3, 3}, Vec2{2, 1}})
+        copies.push_quad(tex, {}, at + o, size, 0, 0, 1, 1, {0, 0, 0, 0.22f}, 0);
+    copies.push_quad(tex, {}, at, size, 0, 0, 1, 1, Color{}, 0);
+    shadowed.draw(composed, {}, at, Color{}, 0);
+    EXPECT_EQ(composed.commands().size(), 1u);
+    EXPECT_EQ(composed.indices().size(), 6u) << "one quad";
+    Frame a, b, none;
+    draw(copies, 1280, 720, a);
+    draw(composed, 1280, 720, b);
+    draw(blank, 1280, 720, none);
+    if (!a.pixels || !b.pixels || !none.pixels) return;
+    EXPECT_EQ(differing(a, b, 3), 0);
+    EXPECT_GT(differing(b, none, 3), 500) << "the text and its shadow are there";
 }
 
 TEST_F(SdlBackendTest, DrawsAtAnyWindowSize) {

@@ -34,15 +34,43 @@ Vec2 ParallaxLayer::first_tile() const {
     return {wrap_start(scroll.x, t.x), wrap_start(scroll.y, t.y)};
 }
 
+bool ParallaxLayer::unscaled(Vec2 tile) const {
+    return tile.x == texture_->width && tile.y == texture_->height;
+}
+
+// The parts of one tile at `at` that reach the canvas.
+void ParallaxLayer::push_parts(RenderQueue& q, const std::vector<PixelRect>& parts, Vec2 at,
+                               Vec2 tile, const Color& tint) const {
+    double tw = texture_->width, th = texture_->height;
+    Vec2 scale{tile.x / tw, tile.y / th};
+    for (const PixelRect& r : parts) {
+        Vec2 p = at + Vec2{r.x * scale.x, r.y * scale.y};
+        Vec2 size{r.w * scale.x, r.h * scale.y};
+        if (p.x >= Camera2D::CANVAS_W || p.y >= Camera2D::CANVAS_H || p.x + size.x <= 0 ||
+            p.y + size.y <= 0)
+            continue;
+        q.push_quad(texture_.get(), Transform2D{}, p, size, static_cast<float>(r.x / tw),
+                    static_cast<float>(r.y / th), static_cast<float>((r.x + r.w) / tw),
+                    static_cast<float>((r.y + r.h) / th), tint, z_index(), blend_, unscaled(tile));
+    }
+}
+
 void ParallaxLayer::draw(RenderQueue& q, const Transform2D&, const Color& mod) {
     if (!texture_ || texture_->width <= 0 || texture_->height <= 0) return;
     Vec2 t = tile();
     Vec2 start = first_tile();
     Color tint = mod * self_modulate();
+    const std::vector<PixelRect>* parts = sparse_ ? visible_parts(*texture_) : nullptr;
     for (double y = start.y; y < Camera2D::CANVAS_H; y += t.y)
-        for (double x = start.x; x < Camera2D::CANVAS_W; x += t.x)
-            q.push_quad(texture_.get(), Transform2D{}, {x, y}, t, 0, 0, 1, 1, tint, z_index(),
-                        blend_);
+        for (double x = start.x; x < Camera2D::CANVAS_W; x += t.x) {
+            if (parts)
+                push_parts(q, *parts, {x, y}, t, tint);
+            else
+                q.push_quad(texture_.get(), Transform2D{}, {x, y}, t, 0, 0, 1, 1, tint, z_index(),
+                            blend_, unscaled(t));
+        }
+    // Its tiles leave no gap, and drawn opaque they hide everything under them.
+    if (blend_ == Blend::Opaque) q.cover_canvas();
 }
 
 } // namespace vw

@@ -22,6 +22,10 @@ class ParallaxLayer : public CanvasItem {
     void set_tile_size(Vec2 s) { tile_size_ = s; }
     // A layer that covers the whole canvas with an opaque picture needs no blending.
     void set_blend(Blend b) { blend_ = b; }
+    // Draws only the parts of the picture that hold a visible pixel (see visible_parts): for
+    // scattered small things on transparency, which drawn whole would shade the whole canvas for
+    // a few hundredths of it. A picture whose parts are not known is drawn whole.
+    void set_sparse(bool on) { sparse_ = on; }
 
     // Canvas position of the tile nearest the top-left corner, at or left of and above it.
     Vec2 first_tile() const;
@@ -29,12 +33,17 @@ class ParallaxLayer : public CanvasItem {
 
   private:
     Vec2 tile() const;
+    // Drawn at the picture's own size: one texel to one canvas pixel.
+    bool unscaled(Vec2 tile) const;
+    void push_parts(RenderQueue& q, const std::vector<PixelRect>& parts, Vec2 at, Vec2 tile,
+                    const Color& tint) const;
 
     Texture texture_;
     Vec2 motion_scale_{0.5, 0.5};
     Vec2 motion_offset_{};
     Vec2 tile_size_{};
     Blend blend_ = Blend::Alpha;
+    bool sparse_ = false;
 };
 
 } // namespace vw

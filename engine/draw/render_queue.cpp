@@ -9,25 +9,26 @@ void RenderQueue::clear() {
     indices_.clear();
     commands_.clear();
     layer_ = 0;
+    canvas_covered_ = false;
 }
 
-void RenderQueue::add_command(TextureData* tex, uint32_t first, uint32_t count, int z,
-                              Blend blend) {
+void RenderQueue::add_command(TextureData* tex, uint32_t first, uint32_t count, int z, Blend blend,
+                              bool unscaled) {
     int32_t key = layer_ * 8192 + std::clamp(z, -4096, 4095);
     if (!commands_.empty()) {
         DrawCommand& last = commands_.back();
         if (last.texture == tex && last.sort_key == key && last.blend == blend &&
-            last.first_index + last.index_count == first) {
+            last.unscaled == unscaled && last.first_index + last.index_count == first) {
             last.index_count += count;
             return;
         }
     }
-    commands_.push_back({tex, first, count, key, blend});
+    commands_.push_back({tex, first, count, key, blend, unscaled});
 }
 
 void RenderQueue::push_quad(TextureData* tex, const Transform2D& xf, Vec2 offset, Vec2 size,
                             float u0, float v0, float u1, float v1, const Color& c, int z,
-                            Blend blend) {
+                            Blend blend, bool unscaled) {
     auto base = static_cast<int>(vertices_.size());
     uint8_t r = color_byte(c.r), g = color_byte(c.g), b = color_byte(c.b), a = color_byte(c.a);
     const Vec2 corners[4] = {offset, offset + Vec2{size.x, 0}, offset + size,
@@ -42,7 +43,7 @@ void RenderQueue::push_quad(TextureData* tex, const Transform2D& xf, Vec2 offset
     auto first = static_cast<uint32_t>(indices_.size());
     for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
-    add_command(tex, first, 6, z, blend);
+    add_command(tex, first, 6, z, blend, unscaled);
 }
 
 void RenderQueue::push_triangles(TextureData* tex, const Vertex* verts, uint32_t nverts,
@@ -52,7 +53,7 @@ void RenderQueue::push_triangles(TextureData* tex, const Vertex* verts, uint32_t
     auto first = static_cast<uint32_t>(indices_.size());
     for (uint32_t i = 0; i < nidx; ++i)
         indices_.push_back(base + idx[i]);
-    add_command(tex, first, nidx, z, blend);
+    add_command(tex, first, nidx, z, blend, false);
 }
 
 // Insertion sort: stable, allocation-free and linear on the usual, nearly sorted list.

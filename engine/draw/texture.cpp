@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -84,6 +86,61 @@ Texture png_size(const std::string& file, const std::string& path) {
     t->path = path;
     return t->width > 0 && t->height > 0 ? t : nullptr;
 }
+
+// Cells of this many pixels square are the grain of a picture's visible parts.
+constexpr int PART_CELL = 8;
+
+// Marks each cell within a pixel of a pixel with any alpha (RGBA32: alpha is the fourth byte).
+std::vector<uint8_t> marked_cells(const SDL_Surface& s, int cols, int rows) {
+    std::vector<uint8_t> marked(static_cast<size_t>(cols) * rows);
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row =
+            static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
+        for (int x = 0; x < s.w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            int cx0 = std::max(x - 1, 0) / PART_CELL, cx1 = std::min(x + 1, s.w - 1) / PART_CELL;
+            int cy0 = std::max(y - 1, 0) / PART_CELL, cy1 = std::min(y + 1, s.h - 1) / PART_CELL;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    marked[static_cast<size_t>(cy) * cols + cx] = 1;
+        }
+    }
+    return marked;
+}
+
+// Runs of marked cells in each row; a run spanning the same columns as one in the row above
+// lengthens that rectangle instead of starting one.
+std::vector<PixelRect> find_visible_parts(const SDL_Surface& s) {
+    int cols = (s.w + PART_CELL - 1) / PART_CELL, rows = (s.h + PART_CELL - 1) / PART_CELL;
+    std::vector<uint8_t> marked = marked_cells(s, cols, rows);
+    std::vector<PixelRect> parts;
+    std::vector<size_t> above, here; // rectangles reaching down to the row above, this row
+    for (int cy = 0; cy < rows; ++cy) {
+        here.clear();
+        int y = cy * PART_CELL, h = std::min(PART_CELL, s.h - y);
+        for (int cx = 0; cx < cols;) {
+            if (!marked[static_cast<size_t>(cy) * cols + cx]) {
+                ++cx;
+                continue;
+            }
+            int start = cx;
+            while (cx < cols && marked[static_cast<size_t>(cy) * cols + cx])
+                ++cx;
+            int x = start * PART_CELL, w = std::min(cx * PART_CELL, s.w) - x;
+            auto same = std::find_if(above.begin(), above.end(),
+                                     [&](size_t i) { return parts[i].x == x && parts[i].w == w; });
+            if (same != above.end()) {
+                parts[*same].h += h;
+                here.push_back(*same);
+            } else {
+                here.push_back(parts.size());
+                parts.push_back({x, y, w, h});
+            }
+        }
+        above.swap(here);
+    }
+    return parts;
+}
 } // namespace
 
 TextureData::~TextureData() {
@@ -135,6 +192,11 @@ Texture load_texture_file(const std::string& path) {
         decoded()[path] = {stamp, pixels, t};
     }
     return t;
+}
+
+const std::vector<PixelRect>* visible_parts(TextureData& tex) {
+    if (!tex.visible_parts && tex.surface) tex.visible_parts = find_visible_parts(*tex.surface);
+    return tex.visible_parts ? &*tex.visible_parts : nullptr;
 }
 
 const Texture& white_texture() {

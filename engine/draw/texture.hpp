@@ -1,20 +1,29 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace vw {
 
+// A rectangle of a texture's pixels.
+struct PixelRect {
+    int x, y, w, h;
+};
+
 // Decoded pixels, uploaded to the renderer on first use (always on the main thread). Decoding
 // needs no renderer, so workers and the headless backend can load textures too.
 struct TextureData {
     int width = 0;
     int height = 0;
-    SDL_Surface* surface = nullptr; // freed once uploaded
-    SDL_Texture* gpu = nullptr;     // owned by the renderer that made it
-    unsigned gpu_generation = 0;    // renderer that made `gpu`
+    SDL_Surface* surface = nullptr;                      // freed once uploaded
+    SDL_Texture* gpu = nullptr;                          // owned by the renderer that made it
+    unsigned gpu_generation = 0;                         // renderer that made `gpu`
+    bool gpu_nearest = false;                            // `gpu` is sampled without filtering
+    std::optional<std::vector<PixelRect>> visible_parts; // see visible_parts()
 
     std::string path;
     ~TextureData();
@@ -36,6 +45,11 @@ void set_decode_pixels(bool on);
 Texture texture_from_surface(SDL_Surface* surface, std::string name = {});
 // A blank RGBA32 surface, or null (with SDL_GetError() telling why).
 SDL_Surface* make_rgba_surface(int width, int height);
+// Rectangles that hold every pixel of the picture with any alpha, and a pixel round each, so that
+// filtering at their edges draws what the whole picture would. Worked out once, from the decoded
+// pixels, on the main thread (which frees them when it uploads); null when the pixels are gone
+// before anything asked.
+const std::vector<PixelRect>* visible_parts(TextureData& tex);
 // A solid white square: the texture of plain shapes.
 const Texture& white_texture();
 // A soft-edged white disc, 128 px across: rings, glows and placeholder dots.

@@ -46,6 +46,7 @@ class SdlBackend final : public Backend {
 
   private:
     SDL_Texture* upload(TextureData* tex);
+    void set_sampling(TextureData& data, SDL_Texture* tex, bool nearest);
     void write_screenshot();
     void update_mapping();
     void draw_canvas(const RenderQueue& q);
@@ -209,6 +210,14 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
     return t;
 }
 
+// Filtering costs the software rasterizer most of a full-screen pass; a texture drawn one texel
+// to one pixel looks the same without it. Changed only when it differs from the last frame's.
+void SdlBackend::set_sampling(TextureData& data, SDL_Texture* tex, bool nearest) {
+    if (data.gpu_nearest == nearest) return;
+    if (SDL_SetTextureScaleMode(tex, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear) == 0)
+        data.gpu_nearest = nearest;
+}
+
 void SdlBackend::present(const RenderQueue& q) {
     update_mapping();
     SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
@@ -229,27 +238,34 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
     SDL_RenderSetViewport(renderer_, &viewport);
     auto scale = static_cast<float>(box.scale);
     SDL_RenderSetScale(renderer_, scale, scale);
-    const Color& c = q.clear_color;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
-                           static_cast<Uint8>(c.b * 255), 255);
-    SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
-    SDL_RenderFillRect(renderer_, &canvas);
+    // Letterbox bars stay black; the canvas shows the clear colour unless a picture hides it.
+    if (!q.canvas_covered()) {
+        const Color& c = q.clear_color;
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255),
+                               static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255);
+        SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
+        SDL_RenderFillRect(renderer_, &canvas);
+    }
+    bool one_to_one = scale == 1.0f;
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(q.vertices().data());
     auto nverts = static_cast<int>(q.vertices().size());
     const auto& cmds = q.commands();
     const auto& idx = q.indices();
-    // Consecutive commands with the same texture and blend go out as one geometry call.
+    // Consecutive commands with the same texture, blend and sampling go out as one geometry call.
     for (size_t i = 0; i < cmds.size();) {
         size_t j = i;
         batch_.clear();
         while (j < cmds.size() && cmds[j].texture == cmds[i].texture &&
-               cmds[j].blend == cmds[i].blend) {
+               cmds[j].blend == cmds[i].blend && cmds[j].unscaled == cmds[i].unscaled) {
             batch_.insert(batch_.end(), idx.begin() + cmds[j].first_index,
                           idx.begin() + cmds[j].first_index + cmds[j].index_count);
             ++j;
         }
         SDL_Texture* tex = cmds[i].texture ? upload(cmds[i].texture) : nullptr;
-        if (tex) SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
+        if (tex) {
+            SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
+            set_sampling(*cmds[i].texture, tex, one_to_one && cmds[i].unscaled);
+        }
         SDL_RenderGeometry(renderer_, tex, verts, nverts, batch_.data(),
                            static_cast<int>(batch_.size()));
         i = j;

@@ -4,11 +4,69 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 
 namespace vw {
 
 namespace {
+// A few faint offset copies of the text under it read as a soft shadow without a blur pass.
+struct ShadowCopy {
+    int x, y;
+};
+constexpr ShadowCopy SHADOW_COPIES[] = {{1, 2}, {2, 3}, {3, 3}, {2, 1}};
+constexpr int SHADOW_REACH = 3;       // the farthest copy, in pixels right and down
+constexpr double SHADOW_ALPHA = 0.22; // each copy's opacity
+
+// How much of what is under it one black copy lets through, by the text's alpha there, in 1/65536.
+const std::array<uint32_t, 256>& shadow_keep() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (int a = 0; a < 256; ++a)
+            t[a] = static_cast<uint32_t>((1.0 - SHADOW_ALPHA * a / 255.0) * 65536.0 + 0.5);
+        return t;
+    }();
+    return table;
+}
+
+// The text's alpha at (x, y), zero outside it (RGBA32: alpha is the fourth byte).
+uint8_t alpha_at(const SDL_Surface& s, int x, int y) {
+    if (x < 0 || y < 0 || x >= s.w || y >= s.h) return 0;
+    return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3];
+}
+
+// The text over its shadow copies, composed once into one picture as the canvas would blend
+// them one by one: drawn, it is one quad instead of five. Takes the text's surface; returns it
+// unchanged when no room can be had for the larger one.
+SDL_Surface* with_shadow(SDL_Surface* text) {
+    SDL_Surface* out = make_rgba_surface(text->w + SHADOW_REACH, text->h + SHADOW_REACH);
+    if (!out) return text;
+    const auto& keep_of = shadow_keep();
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < out->w; ++x) {
+            uint64_t keep = 65536; // what the copies let through
+            for (const ShadowCopy& c : SHADOW_COPIES)
+                keep = keep * keep_of[alpha_at(*text, x - c.x, y - c.y)] >> 16;
+            uint32_t ta = alpha_at(*text, x, y);
+            // Coverage in 1/(255 * 65536): the text's, then the shadow's share of the rest.
+            uint64_t a = ta * 65536 + (255 - ta) * (65536 - keep);
+            uint8_t* px = row + x * 4;
+            if (a == 0) continue;
+            const uint8_t* src =
+                ta ? static_cast<const uint8_t*>(text->pixels) + y * text->pitch + x * 4 : nullptr;
+            // The shadow is black: the colour is the text's, weighed by its share of the cover.
+            for (int ch = 0; ch < 3; ++ch)
+                px[ch] =
+                    src ? static_cast<uint8_t>((uint64_t{src[ch]} * ta * 65536 + a / 2) / a) : 0;
+            px[3] = static_cast<uint8_t>((a + 32768) >> 16);
+        }
+    }
+    SDL_FreeSurface(text);
+    return out;
+}
+
 bool parse_hex_color(std::string_view hex, Color& out) {
     if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
     // isxdigit of a byte above 0x7f as a negative char is undefined: ask of it as unsigned.
@@ -161,9 +219,16 @@ void TextBlock::measure() {
     dirty_ = true;
 }
 
+void TextBlock::set_shadow(bool on) {
+    if (on == shadow_) return;
+    shadow_ = on;
+    dirty_ = true;
+}
+
 void TextBlock::render() {
     dirty_ = false;
     SDL_Surface* s = compose();
+    if (s && shadow_) s = with_shadow(s);
     texture_ = s ? texture_from_surface(s, text_) : nullptr;
 }
 
@@ -194,12 +259,6 @@ void TextBlock::draw(RenderQueue& q, const Transform2D& xf, Vec2 at, const Color
     if (dirty_) render();
     if (!texture_) return;
     Vec2 sz{static_cast<double>(texture_->width), static_cast<double>(texture_->height)};
-    if (shadow_) {
-        // A few faint offset copies read as a soft shadow without a blur pass.
-        Color dark{0, 0, 0, mod.a * 0.22f};
-        for (Vec2 o : {Vec2{1, 2}, Vec2{2, 3}, Vec2{3, 3}, Vec2{2, 1}})
-            q.push_quad(texture_.get(), xf, at + o, sz, 0, 0, 1, 1, dark, z);
-    }
     q.push_quad(texture_.get(), xf, at, sz, 0, 0, 1, 1, mod, z);
 }
 

@@ -41,7 +41,7 @@ class TextBlock {
     void set_font_size(int size);
     int font_size() const { return size_; }
     void set_align(Align a);
-    void set_shadow(bool on) { shadow_ = on; }
+    void set_shadow(bool on);
 
     // Widest line by the number of lines times the line height.
     Vec2 size() const { return size_px_; }

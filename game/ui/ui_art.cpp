@@ -43,6 +43,7 @@ void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars) {
     sky.set_motion_scale({0.08, 0.08});
     sky.set_blend(Blend::Opaque);
     stars.set_motion_scale({0.18, 0.18});
+    stars.set_sparse(true);
     // The night the first palette colour fades in from.
     sky.set_modulate(Color::from_hex("17142a"));
 }
