@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/draw/camera2d.hpp"
+#include "game/env/bot.hpp"
 #include "game/env/effects.hpp"
 #include "tests/test_env_support.hpp"
 
@@ -180,6 +181,19 @@ TEST_F(PlayField, AHatThatCatchesTheStoppedSpellTakesItOnAsAnyCatch) {
     Vec2 cast_at = spell()->global_position();
     frames(3);
     EXPECT_NEAR((spell()->global_position() - cast_at).length(), 3 * 1520.0 / 60, 1e-6);
+}
+
+// With no hat ahead to aim at, the bot does not wait for ever: it taps, and the run goes on.
+TEST_F(PlayField, TheBotTapsAnywayWhenNoHatAheadLinesUp) {
+    start_run();
+    tree.root()->make_child<Bot>(1.0, 3, 0, 1, nullptr);
+    frames(2);
+    wait_castable();
+    for (Hat* h : hats_ahead())
+        h->queue_free();
+    frames(static_cast<int>(Bot::MAX_AIM_WAIT * 60) - 10);
+    EXPECT_TRUE(lines("spell_cast").empty()) << "it waits for a good aim first";
+    EXPECT_TRUE(frames_until([&] { return !lines("spell_cast").empty(); }, 20));
 }
 
 TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
