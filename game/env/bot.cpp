@@ -111,11 +111,9 @@ void Bot::play(MainScene& scene, double dt) {
         careful_ = rng_.randf() < skill_;
         late_ = rng_.randf_range(0.0, HURRY_MAX_LATE);
         tap_in_ = -1;
-        aiming_ = 0;
         have_last_[0] = have_last_[1] = false;
     }
     if (holder->tween->is_active()) return; // it cannot be cast yet
-    if ((aiming_ += dt) >= MAX_AIM_WAIT) return tap();
     if (tap_in_ >= 0) {
         tap_in_ -= dt;
         if (tap_in_ <= 0) tap();

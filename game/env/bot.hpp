@@ -25,9 +25,6 @@ class Bot : public Node {
     static constexpr double HURRY_MAX_LATE = 0.08; // seconds a hurried tap may come late
     static constexpr double LOOK_TIME = 0.5;       // seconds it reads a screen before a press
     static constexpr int64_t HOME_EVERY = 3;       // runs started between two trips home
-    // Seconds it waits on one hat for a good aim before it taps anyway, as a person would when
-    // no hat ahead ever lines up.
-    static constexpr double MAX_AIM_WAIT = 8.0;
 
     // `runs`: quit (through on_done) once that many runs have ended; 0 plays on.
     Bot(double skill, uint64_t seed, int64_t runs, int64_t difficulty,
@@ -69,7 +66,6 @@ class Bot : public Node {
     bool careful_ = true;
     double late_ = 0;
     double tap_in_ = -1; // seconds until a scheduled tap; negative when none is due
-    double aiming_ = 0;  // seconds spent on the holding hat since it could be cast
     double last_error_[2] = {0, 0};
     bool have_last_[2] = {false, false};
     Handle<MainScene> watched_;
