@@ -161,25 +161,38 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     EXPECT_EQ(lines("spell_failed").size(), 1u) << "a redirected flight never reports a miss";
 }
 
-// A miss stops the spell where it left the screen; a hat that drifts onto it there before the
-// redirect catches it, and the next cast must fly from there, never stay put.
-TEST_F(PlayField, AHatThatCatchesTheStoppedSpellTakesItOnAsAnyCatch) {
-    start_run();
-    frames(2);
-    GAMESTATE->stats.extra_lives = 1;
-    wait_castable();
-    Hat* ahead = hats_ahead().at(0);
-    ahead->set_position(ahead->position() + Vec2{0, 4000});
-    tap();
-    ASSERT_TRUE(frames_until([&] { return !lines("spell_failed").empty(); }, 200));
-    ahead->set_position(spell()->global_position());
-    ASSERT_TRUE(frames_until([&] { return holder() == ahead; }, 10));
-    wait_castable();
-    tap();
-    frame();
-    Vec2 cast_at = spell()->global_position();
-    frames(3);
-    EXPECT_NEAR((spell()->global_position() - cast_at).length(), 3 * 1520.0 / 60, 1e-6);
+// A miss stops the spell where it left the screen, and a hat may drift onto it there. It does
+// not catch it then: with a heart the redirect starts and that hat catches the spell, which flies
+// from it at the next cast; with none the run still ends.
+TEST_F(PlayField, AHatDriftingOntoTheStoppedSpellWaitsForTheRedirect) {
+    for (int hearts : {1, 0}) {
+        SCOPED_TRACE(hearts);
+        MainScene* s = start_run();
+        frames(2);
+        GAMESTATE->stats.extra_lives = hearts;
+        wait_castable();
+        Hat* ahead = hats_ahead().at(0);
+        Handle<Hat> ahead_h = ahead->handle<Hat>();
+        ahead->set_position(ahead->position() + Vec2{0, 4000});
+        size_t failed = lines("spell_failed").size();
+        tap();
+        ASSERT_TRUE(frames_until([&] { return lines("spell_failed").size() > failed; }, 200));
+        ahead->set_position(spell()->global_position());
+        frames(10);
+        EXPECT_EQ(holder(), nullptr) << "no catch while stopped";
+        if (hearts == 0) {
+            EXPECT_TRUE(
+                frames_until([&] { return s->run_state() == MainScene::RunState::RunOver; }, 400));
+            continue;
+        }
+        ASSERT_TRUE(frames_until([&] { return holder() == ahead_h.get(); }, 200));
+        wait_castable();
+        tap();
+        frame();
+        Vec2 cast_at = spell()->global_position();
+        frames(3);
+        EXPECT_NEAR((spell()->global_position() - cast_at).length(), 3 * 1520.0 / 60, 1e-6);
+    }
 }
 
 TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {

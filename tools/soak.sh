@@ -14,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
 
-# Only the counts leave the pipe, so a million hops need no disk for their trace.
+# The trace goes to a file (about 1.7 KB a hop) and is counted once the game has ended: a pipe
+# to a counter would slow the game to the counter's pace.
 count_trace() {
   awk '
     /"ev":"hat_captured"/ { hops++ }
@@ -32,13 +33,13 @@ count_trace() {
     END {
       printf "hops %d\nruns %d\nend_screens %d\nerror_popups %d\n", hops, runs, ends, errors
       printf "main_scenes %d\nlive_nodes %s\nlive_nodes_changed %d\n", scenes, first, changed
-    }' >"$work/counts"
+    }' "$work/trace.jsonl" >"$work/counts"
 }
 
 start=$(date +%s)
 /usr/bin/time -v -o "$work/time" "$game" --headless --autoplay --fake-ads --runs "$screens" \
-  --seed "$seed" --data-dir "$work/data" --trace - --version-url http://127.0.0.1:1/ \
-  2>"$work/stderr" | count_trace &
+  --seed "$seed" --data-dir "$work/data" --trace "$work/trace.jsonl" \
+  --version-url http://127.0.0.1:1/ 2>"$work/stderr" >/dev/null &
 pipeline=$!
 # The game is the child of `time`; sample its resident size until it ends.
 pid=
@@ -52,7 +53,8 @@ while [ -n "$pid" ] && [ -r "/proc/$pid/status" ]; do
   [ -n "$rss" ] && echo "$(($(date +%s) - start)) $rss" >>"$work/rss"
   sleep 5
 done
-wait "$pipeline"
+wait "$pipeline" || true
+count_trace
 status=$(sed -n 's/^\s*Exit status: //p' "$work/time")
 
 echo "soak: $screens end screens, seed $seed, $(($(date +%s) - start)) s"

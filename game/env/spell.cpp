@@ -49,12 +49,12 @@ void Spell::cast_spell() {
 
 void Spell::on_spell_area_entered(Area2D* area) {
     if (target || area == this || area == previous_target_area.get()) return;
+    // Stopped by a miss, the spell waits for the redirect or the end of the run: a hat drifting
+    // onto it would catch it with its fixed step off, or in the middle of the lament.
+    if (screen_exited && !is_retargeting) return;
     Hat* hat = Hat::owner_of(area);
     if (!hat || hat->should_free) return;
     screen_exited = false;
-    // A miss stopped the fixed step; a hat that drifts onto the stopped spell before the redirect
-    // starts it again, or the spell would never ride nor fly from this hat.
-    set_physics_process(true);
     set_retargeting(false);
     target = hat->handle<Hat>();
     velocity = {0, 0};
@@ -89,6 +89,9 @@ void Spell::set_retargeting(bool should_retarget) {
         set_physics_process(true);
         is_retargeting = true;
         sprite->set_offset({sprite->offset().x, REDIRECT_PICTURE_OFFSET});
+        // A hat that drifted onto the stopped spell meets it no more: it catches it now.
+        for (Area2D* area : overlapping_areas())
+            on_spell_area_entered(area);
     } else {
         is_retargeting = false;
         sprite->set_offset({sprite->offset().x, 0.0});
