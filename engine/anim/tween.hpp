@@ -48,7 +48,6 @@ class Tween : public Node {
     bool repeats() const { return repeat_; }
     // Run on the fixed step instead of the frame.
     void set_physics_mode(bool on) { physics_mode_ = on; }
-    size_t pending() const { return items_.size() + adding_.size(); }
 
     void step(double dt);
 

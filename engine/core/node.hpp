@@ -82,7 +82,6 @@ class Node {
     bool is_physics_processing() const { return physics_on_; }
     // This node and everything below it go on while the tree is paused (the pause screen).
     void set_runs_when_paused(bool on) { runs_when_paused_ = on; }
-    bool runs_when_paused() const { return runs_when_paused_; }
 
     // Touch offered to controls first, front to back; true takes it.
     virtual bool gui_input(const InputEvent&) { return false; }
