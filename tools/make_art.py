@@ -318,34 +318,15 @@ def to_surface(rgba):
     return s
 
 
-def make_sky():
-    w, h = 1280, 720
-    a = periodic_noise(w, h, 1)
-    b = periodic_noise(w, h, 2, 2.3)
-    c = periodic_noise(w, h, 3, 1.6, 96)
-    neb = np.clip((a - 0.45) * 2.2, 0, 1) ** 1.4
-    neb2 = np.clip((b - 0.5) * 2.5, 0, 1) ** 1.3
-    fine = c
-    violet = np.array([0.62, 0.42, 1.0])
-    teal = np.array([0.35, 0.95, 0.95])
-    indigo = np.array([0.30, 0.26, 0.62])
-    # the coloured sky (title and anywhere untinted)
-    base = indigo[None, None, :] * (0.18 + 0.1 * fine[..., None])
-    rgb = base + violet * (neb[..., None] * 0.55) * (0.7 + 0.6 * fine[..., None]) + teal * (neb2[..., None] * 0.35)
-    rgb = np.clip(rgb, 0, 1)
-    save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png")
-    # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
-    lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
-    tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
-    save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
-    # stars on transparency, wrapped so the layer tiles
-    s, ctx = surface(w, h)
+def paint_stars(w, h, dust_ctx, stars_ctx):
+    """Stars wrapped so the layer tiles; the small ones onto dust_ctx, the rest onto stars_ctx."""
     rng = random.Random(7)
     for i in range(520):
         x, y = rng.uniform(0, w), rng.uniform(0, h)
         big = rng.random()
         r = 0.6 + big ** 4 * 2.4
         col = rng.choice([(1, 1, 1), (0.8, 0.9, 1), (1, 0.92, 0.8), (0.85, 1, 1)])
+        ctx = stars_ctx if big > 0.86 else dust_ctx
         for dx in (-w, 0, w):
             for dy in (-h, 0, h):
                 X, Y = x + dx, y + dy
@@ -365,7 +346,37 @@ def make_sky():
                         ctx.move_to(X, Y - r * 6)
                         ctx.line_to(X, Y + r * 6)
                         ctx.stroke()
-    save_png(s, "Art/Bg/bg_dimension2.png")
+
+
+def make_sky():
+    w, h = 1280, 720
+    a = periodic_noise(w, h, 1)
+    b = periodic_noise(w, h, 2, 2.3)
+    c = periodic_noise(w, h, 3, 1.6, 96)
+    neb = np.clip((a - 0.45) * 2.2, 0, 1) ** 1.4
+    neb2 = np.clip((b - 0.5) * 2.5, 0, 1) ** 1.3
+    fine = c
+    violet = np.array([0.62, 0.42, 1.0])
+    teal = np.array([0.35, 0.95, 0.95])
+    indigo = np.array([0.30, 0.26, 0.62])
+    # the coloured sky (title and anywhere untinted)
+    base = indigo[None, None, :] * (0.18 + 0.1 * fine[..., None])
+    rgb = base + violet * (neb[..., None] * 0.55) * (0.7 + 0.6 * fine[..., None]) + teal * (neb2[..., None] * 0.35)
+    rgb = np.clip(rgb, 0, 1)
+    save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png")
+    # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
+    lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
+    tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
+    # Faint dust is painted into the sky itself and only the brighter stars get a layer of their
+    # own: every separate star costs the renderer a quad a frame, the sky costs nothing more.
+    dust, dust_ctx = surface(w, h)
+    stars, stars_ctx = surface(w, h)
+    paint_stars(w, h, dust_ctx, stars_ctx)
+    dust_rgba = np.frombuffer(dust.get_data(), dtype=np.uint8).reshape(h, dust.get_stride())
+    dust_rgba = dust_rgba[:, :w * 4].reshape(h, w, 4) / 255.0
+    tint = tint * (1 - dust_rgba[..., 3:4]) + dust_rgba[..., 2::-1]
+    save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
+    save_png(stars, "Art/Bg/bg_dimension2.png")
     # dimmed backdrop of the panels
     s, ctx = surface(w, h)
     g = cairo.RadialGradient(w / 2, h / 2, 100, w / 2, h / 2, 800)

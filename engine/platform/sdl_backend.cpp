@@ -49,6 +49,10 @@ class SdlBackend final : public Backend {
     void set_sampling(TextureData& data, SDL_Texture* tex, bool nearest);
     void write_screenshot();
     void update_mapping();
+    bool fills_output() const {
+        const Letterbox& b = mapping_.box;
+        return b.x == 0 && b.y == 0 && b.w == mapping_.pixel_w && b.h == mapping_.pixel_h;
+    }
     void draw_canvas(const RenderQueue& q);
     void act(WindowAction action, const SDL_Event& e);
     void toggle_fullscreen();
@@ -222,8 +226,12 @@ void SdlBackend::present(const RenderQueue& q) {
     update_mapping();
     SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Only bars need the clear: a covered canvas filling the output would pay a whole pass of
+    // the rasterizer for pixels drawn over at once.
+    if (!q.canvas_covered() || !fills_output()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     // A minimised window has no pixels to draw into.
     if (!mapping_.box.empty()) draw_canvas(q);
     if (!shot_path_.empty()) write_screenshot();
