@@ -184,6 +184,83 @@ TEST_F(SdlBackendTest, ShadowedTextLooksLikeItsOffsetCopies) {
     EXPECT_GT(differing(b, none, 3), 500) << "the text and its shadow are there";
 }
 
+// Cutting and dropping what lies under an opaque card changes no pixel, and a black veil looks
+// as the black quad drawn over everything did; plain shapes blend as pictures do.
+TEST_F(SdlBackendTest, HiddenThingsLeftOutAndVeilsLookAsIfDrawn) {
+    // Drawn one texel to a pixel, so that any texel out of place shows.
+    SDL_Surface* s = make_rgba_surface(1280, 720);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 200, 255);
+    Texture sky = texture_from_surface(s);
+    auto scene = [&](RenderQueue& q, bool veil_as_quad) {
+        q.clear();
+        q.clear_color = {0.2f, 0.1f, 0.3f, 1.0f};
+        q.push_quad(sky.get(), {}, {0, 0}, {1280, 720}, 0, 0, 1, 1, Color{}, 0);
+        q.push_quad(white_texture().get(), {}, {500, 300}, {100, 100}, 0, 0, 1, 1, {1, 1, 1, 0.5f},
+                    0);
+        q.set_layer(1);
+        if (veil_as_quad)
+            q.push_quad(white_texture().get(), {}, {}, {1280, 720}, 0, 0, 1, 1, {0, 0, 0, 0.6f}, 0);
+        else
+            q.push_veil(0.6f, 0);
+        q.push_occluder({300, 200}, {900, 500}, 0);
+        q.push_quad(white_texture().get(), {}, {300, 200}, {600, 300}, 0, 0, 1, 1,
+                    {0.1f, 0.6f, 0.2f, 1}, 0, Blend::Opaque);
+        q.sort();
+    };
+    RenderQueue whole, folded;
+    scene(whole, true);
+    scene(folded, false);
+    folded.drop_hidden();
+    auto shaded = [](const RenderQueue& q) {
+        double area = 0;
+        const auto& v = q.vertices();
+        const auto& i = q.indices();
+        for (size_t k = 0; k + 2 < i.size(); k += 3)
+            area += std::abs((v[i[k + 1]].x - v[i[k]].x) * (v[i[k + 2]].y - v[i[k]].y) -
+                             (v[i[k + 2]].x - v[i[k]].x) * (v[i[k + 1]].y - v[i[k]].y)) /
+                    2;
+        return area;
+    };
+    EXPECT_DOUBLE_EQ(shaded(folded), 1280.0 * 720) << "each pixel shaded once";
+    Frame a, b;
+    draw(whole, 1280, 720, a);
+    draw(folded, 1280, 720, b);
+    if (!a.pixels || !b.pixels) return;
+    EXPECT_EQ(differing(a, b, 2), 0);
+    EXPECT_TRUE(near(b.at(400, 300), {26, 153, 51})) << "the opaque card";
+
+    RenderQueue plain;
+    plain.clear_color = {0, 0, 1, 1};
+    plain.push_quad(white_texture().get(), {}, {0, 0}, {100, 100}, 0, 0, 1, 1, {1, 1, 1, 0.5f}, 0);
+    plain.push_quad(white_texture().get(), {}, {200, 0}, {100, 100}, 0, 0, 1, 1, {1, 1, 1, 0.5f}, 0,
+                    Blend::Add);
+    Frame p;
+    draw(plain, 1280, 720, p);
+    if (!p.pixels) return;
+    EXPECT_TRUE(near(p.at(50, 50), {128, 128, 255})) << "blended";
+    EXPECT_TRUE(near(p.at(250, 50), {128, 128, 255})) << "added";
+}
+
+// A canvas covered by an opaque picture is not cleared under it, yet its bars stay black.
+TEST_F(SdlBackendTest, ACoveredCanvasKeepsItsBarsBlack) {
+    RenderQueue q;
+    q.push_quad(white_texture().get(), {}, {}, {1280, 720}, 0, 0, 1, 1, {0, 1, 0, 1}, 0,
+                Blend::Opaque);
+    q.cover_canvas();
+    Frame full, wide;
+    draw(q, 1280, 720, full);
+    draw(q, 2560, 720, wide);
+    if (!full.pixels || !wide.pixels) return;
+    EXPECT_TRUE(near(full.at(0, 0), {0, 255, 0}));
+    EXPECT_TRUE(near(full.at(1279, 719), {0, 255, 0}));
+    EXPECT_TRUE(near(wide.at(320, 360), {0, 0, 0})) << "the left bar";
+    EXPECT_TRUE(near(wide.at(1280, 360), {0, 255, 0}));
+}
+
 TEST_F(SdlBackendTest, DrawsAtAnyWindowSize) {
     RenderQueue q;
     q.push_quad(white_texture().get(), {}, {}, {100, 100}, 0, 0, 1, 1, Color{}, 0);

@@ -377,14 +377,6 @@ def make_sky():
     tint = tint * (1 - dust_rgba[..., 3:4]) + dust_rgba[..., 2::-1]
     save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
     save_png(stars, "Art/Bg/bg_dimension2.png")
-    # dimmed backdrop of the panels
-    s, ctx = surface(w, h)
-    g = cairo.RadialGradient(w / 2, h / 2, 100, w / 2, h / 2, 800)
-    g.add_color_stop_rgba(0, 0.04, 0.02, 0.1, 0.62)
-    g.add_color_stop_rgba(1, 0.02, 0.0, 0.06, 0.85)
-    ctx.set_source(g)
-    ctx.paint()
-    save_png(s, "Art/UI/panel_backdrop.png")
 
 
 # ---------------------------------------------------------------- UI

@@ -60,13 +60,13 @@ def build():
     add("Art/Fx/zap_0.png", "zap streak 0: jagged bolt from x 0 to 409.6 on the middle row, white, tinted by tier",
         "left end, middle row (0, 32); scale x = distance / 409.6")
     add("Art/Fx/zap_1.png", "zap streak 1: forked bolt, as zap_0", "left end, middle row (0, 32)")
-    add("Art/Bg/bg_dimension.png", "HUD background (`bg_dimension`): nebula in light greys, tiles in x and y; the "
-        "HUD's dark palette tint makes it the night sky", "top-left; tiling layer")
-    add("Art/Bg/bg_dimension2.png", "HUD background (`bg_dimension2`): stars on transparency, tiles; untinted",
+    add("Art/Bg/bg_dimension.png", "HUD background (`bg_dimension`): nebula in light greys with the faint star dust "
+        "painted in, tiles in x and y; the HUD's dark palette tint makes it the night sky", "top-left; tiling layer")
+    add("Art/Bg/bg_dimension2.png", "HUD background (`bg_dimension2`): the brighter stars on transparency, tiles; "
+        "untinted",
         "top-left; tiling layer")
     add("Art/Bg/sky_color.png", "the same nebula already coloured violet/indigo/teal, for the title (untinted), tiles",
         "top-left; tiling layer")
-    add("Art/UI/panel_backdrop.png", "dimmed full-screen backdrop of the panels (translucent)", "top-left at (0, 0)")
     add("Art/UI/panel_card.png", "panel card, full size", "top-left")
     add("Art/UI/panel_card_9slice.png", "panel card for 9-slice drawing, 40 px margins on every side", "top-left")
     for name, use in (("easier", "Easier (teal)"), ("normal", "Normal (blue)"), ("harder", "Harder (red)")):

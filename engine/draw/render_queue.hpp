@@ -56,20 +56,63 @@ class RenderQueue {
     void cover_canvas() { canvas_covered_ = true; }
     bool canvas_covered() const { return canvas_covered_; }
 
+    // What is pushed next at `z` fills the canvas rectangle `min`..`max` with opaque pixels, so
+    // what was queued under it (lower in the order, or earlier at the same place) need not be
+    // drawn.
+    void push_occluder(Vec2 min, Vec2 max, int z);
+    // A flat black veil of opacity `alpha` at `z` over the whole canvas: what was queued under
+    // it is drawn that much darker instead of being drawn over by another full-screen pass.
+    void push_veil(float alpha, int z);
+    // After sort(): darkens what lies under a veil, drops what lies wholly under an occluder and
+    // cuts the large pictures that reach under one into the parts around it, so no pixel is
+    // shaded only to be drawn over.
+    void drop_hidden();
+
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     Color clear_color{0.04f, 0.03f, 0.09f, 1.0f};
 
   private:
+    // A place in the draw order: commands before it lie under it.
+    struct Place {
+        int32_t sort_key;
+        uint32_t first_index; // commands from here on at the same sort key lie above it
+        bool covers(const DrawCommand& cmd) const {
+            return sort_key > cmd.sort_key ||
+                   (sort_key == cmd.sort_key && first_index > cmd.first_index);
+        }
+    };
+    struct Occluder {
+        Place place;
+        float x0, y0, x1, y1;
+        bool contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    };
+    struct Veil {
+        Place place;
+        float keep; // the share of the colour left under it
+    };
+
     void add_command(TextureData* tex, uint32_t first, uint32_t count, int z, Blend blend,
                      bool unscaled);
+    int32_t sort_key(int z) const;
+    Place place_here(int z);
+    void darken(const DrawCommand& cmd);
+    uint32_t keep_quad(const DrawCommand& cmd, uint32_t at);
+    uint32_t keep_triangle(const DrawCommand& cmd, uint32_t at);
+    bool is_quad(uint32_t at, uint32_t end) const;
+    void cut_around(const Vertex (&quad)[4], const Occluder& o);
+    void push_piece(const Vertex (&quad)[4], float x0, float y0, float x1, float y1);
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawCommand> commands_;
+    std::vector<Occluder> occluders_;
+    std::vector<Veil> veils_;
+    std::vector<int> kept_; // the indices drop_hidden() keeps, swapped in when it is done
     int layer_ = 0;
     bool canvas_covered_ = false;
+    bool sealed_ = false; // the next command starts afresh: an occluder or veil lies between
 };
 
 } // namespace vw

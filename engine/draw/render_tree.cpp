@@ -49,6 +49,7 @@ void render_tree(const SceneTree& tree, RenderQueue& q) {
     draw_node(tree.root(), q, view, Color{});
     if (tree.current_scene()) draw_node(tree.current_scene(), q, view, Color{});
     q.sort();
+    q.drop_hidden();
 }
 
 } // namespace vw

@@ -199,6 +199,34 @@ const std::vector<PixelRect>* visible_parts(TextureData& tex) {
     return tex.visible_parts ? &*tex.visible_parts : nullptr;
 }
 
+namespace {
+std::optional<Color> find_flat_color(const SDL_Surface& s, const PixelRect& r) {
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.w, s.w), y1 = std::min(r.y + r.h, s.h);
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    auto pixel = [&s](int x, int y) {
+        const auto* row =
+            static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
+        uint32_t v;
+        std::memcpy(&v, row + x * 4, 4);
+        return v;
+    };
+    const uint32_t first = pixel(x0, y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixel(x, y) != first) return std::nullopt;
+    uint8_t c[4];
+    std::memcpy(c, &first, 4); // RGBA32: the bytes in that order
+    return Color{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
+}
+} // namespace
+
+std::optional<Color> flat_color(TextureData& tex, const PixelRect& r) {
+    if ((!tex.flat_area || tex.flat_area->rect != r) && tex.surface)
+        tex.flat_area = FlatArea{r, find_flat_color(*tex.surface, r)};
+    return tex.flat_area && tex.flat_area->rect == r ? tex.flat_area->color : std::nullopt;
+}
+
 const Texture& white_texture() {
     static Texture tex = [] {
         SDL_Surface* s = make_rgba_surface(4, 4);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -12,6 +14,13 @@ namespace vw {
 // A rectangle of a texture's pixels.
 struct PixelRect {
     int x, y, w, h;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+// Whether every pixel of one rectangle of a picture has the same colour, and which.
+struct FlatArea {
+    PixelRect rect;
+    std::optional<Color> color;
 };
 
 // Decoded pixels, uploaded to the renderer on first use (always on the main thread). Decoding
@@ -24,6 +33,7 @@ struct TextureData {
     unsigned gpu_generation = 0;                         // renderer that made `gpu`
     bool gpu_nearest = false;                            // `gpu` is sampled without filtering
     std::optional<std::vector<PixelRect>> visible_parts; // see visible_parts()
+    std::optional<FlatArea> flat_area;                   // see flat_color()
 
     std::string path;
     ~TextureData();
@@ -50,6 +60,10 @@ SDL_Surface* make_rgba_surface(int width, int height);
 // pixels, on the main thread (which frees them when it uploads); null when the pixels are gone
 // before anything asked.
 const std::vector<PixelRect>* visible_parts(TextureData& tex);
+// The one colour of every pixel in `r` (clipped to the picture), so that it can be drawn as a
+// plain shape: worked out like visible_parts, once, for the last rectangle asked; none when the
+// pixels differ or are gone.
+std::optional<Color> flat_color(TextureData& tex, const PixelRect& r);
 // A solid white square: the texture of plain shapes.
 const Texture& white_texture();
 // A soft-edged white disc, 128 px across: rings, glows and placeholder dots.

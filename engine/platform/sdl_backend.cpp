@@ -269,10 +269,14 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
                           idx.begin() + cmds[j].first_index + cmds[j].index_count);
             ++j;
         }
-        SDL_Texture* tex = cmds[i].texture ? upload(cmds[i].texture) : nullptr;
+        // Plain shapes go untextured: the rasterizer fills those fastest.
+        bool plain = cmds[i].texture == white_texture().get();
+        SDL_Texture* tex = cmds[i].texture && !plain ? upload(cmds[i].texture) : nullptr;
         if (tex) {
             SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
             set_sampling(*cmds[i].texture, tex, one_to_one && cmds[i].unscaled);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, to_sdl(cmds[i].blend));
         }
         SDL_RenderGeometry(renderer_, tex, verts, nverts, batch_.data(),
                            static_cast<int>(batch_.size()));

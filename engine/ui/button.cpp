@@ -134,9 +134,10 @@ void TextureButton::draw(RenderQueue& q, const Transform2D& xf, const Color& mod
     // A missing picture for this look is shown by tinting the normal one.
     bool own_look = tex != normal_ || (!disabled() && !shows_pressed());
     Color tint = mod * self_modulate() * (own_look ? Color{} : look(*this));
-    if (tex)
+    if (tex) {
+        push_opaque_inside(q, xf, {{}, size()}, opaque_inset_, tint.a, z_index());
         q.push_quad(tex.get(), xf, {}, size(), 0, 0, 1, 1, tint, z_index());
-    else
+    } else
         draw_panel(q, xf, {{}, size()}, fallback_, tint, z_index());
 }
 

@@ -77,6 +77,8 @@ class TextureButton : public BaseButton {
     void set_texture_normal(Texture t);
     void set_texture_pressed(Texture t) { pressed_ = std::move(t); }
     void set_texture_disabled(Texture t) { disabled_tex_ = std::move(t); }
+    // Its pictures are opaque this far inside their edges (see TextureRect::set_opaque_inset).
+    void set_opaque_inset(double inset) { opaque_inset_ = inset; }
 
     Vec2 min_size() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
@@ -86,6 +88,7 @@ class TextureButton : public BaseButton {
 
     Texture normal_, pressed_, disabled_tex_;
     PanelStyle fallback_;
+    double opaque_inset_ = -1.0;
 };
 
 } // namespace vw

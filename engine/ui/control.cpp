@@ -96,4 +96,14 @@ Rect2 touch_target(const Rect2& r) {
     return {r.center() - size / 2.0, size};
 }
 
+void push_opaque_inside(RenderQueue& q, const Transform2D& xf, const Rect2& r, double inset,
+                        float alpha, int z) {
+    bool upright = xf.x.y == 0.0 && xf.y.x == 0.0;
+    Rect2 inner = r.grown(-inset);
+    if (inset < 0 || alpha < 1.0f || !upright || inner.size.x <= 0 || inner.size.y <= 0) return;
+    Vec2 a = xf.xform(inner.position), b = xf.xform(inner.position + inner.size);
+    q.push_occluder({std::min(a.x, b.x), std::min(a.y, b.y)},
+                    {std::max(a.x, b.x), std::max(a.y, b.y)}, z);
+}
+
 } // namespace vw

@@ -19,6 +19,12 @@ struct Rect2 {
     constexpr Vec2 center() const { return position + size / 2.0; }
 };
 
+// A picture over `r` (local coordinates under xf) whose pixels are opaque from `inset` inside its
+// edges: shown upright and unfaded, it tells the queue that it hides what lies under there.
+// A negative inset says it is not opaque anywhere.
+void push_opaque_inside(RenderQueue& q, const Transform2D& xf, const Rect2& r, double inset,
+                        float alpha, int z);
+
 // A rectangle of the screen-space user interface (inside a CanvasLayer): placed relative to its
 // parent, it answers touches inside its rectangle, and a clipping control keeps touches outside
 // its own rectangle from reaching its children.

@@ -67,12 +67,24 @@ void draw_nine_patch(RenderQueue& q, TextureData* tex, const Transform2D& xf, co
     auto mv = static_cast<float>(margin_tex / tex->height);
     const float us[4] = {0.0f, mu, 1.0f - mu, 1.0f};
     const float vs[4] = {0.0f, mv, 1.0f - mv, 1.0f};
+    // A middle of one colour (a texel round it too, for the filtering at its edges) is drawn as a
+    // plain shape, the cheapest there is to fill, and opaque when it is.
+    auto mt = static_cast<int>(margin_tex);
+    std::optional<Color> flat =
+        flat_color(*tex, {mt - 1, mt - 1, tex->width - 2 * mt + 2, tex->height - 2 * mt + 2});
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             Vec2 at{xs[i], ys[j]}, size{xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            if (size.x > 0 && size.y > 0)
+            bool middle = i == 1 && j == 1;
+            if (size.x > 0 && size.y > 0 && !(middle && flat))
                 q.push_quad(tex, xf, at, size, us[i], vs[j], us[i + 1], vs[j + 1], c, z);
         }
+    Vec2 middle_size{xs[2] - xs[1], ys[2] - ys[1]};
+    if (flat && middle_size.x > 0 && middle_size.y > 0) {
+        Color fill = c * *flat;
+        q.push_quad(white_texture().get(), xf, {xs[1], ys[1]}, middle_size, 0, 0, 1, 1, fill, z,
+                    fill.a >= 1.0f ? Blend::Opaque : Blend::Alpha);
+    }
 }
 
 void draw_panel(RenderQueue& q, const Transform2D& xf, const Rect2& r, const PanelStyle& style,

@@ -16,6 +16,7 @@ void TextureRect::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) 
     if (!texture_ || texture_->width <= 0 || texture_->height <= 0) return;
     Color tint = mod * self_modulate();
     Rect2 r{{}, size()};
+    push_opaque_inside(q, xf, r, opaque_inset_, tint.a, z_index());
     switch (stretch_) {
     case Stretch::Scale:
         break;

@@ -19,6 +19,9 @@ class TextureRect : public Control {
     void set_stretch(Stretch s) { stretch_ = s; }
     // The corner size of a nine-sliced picture, in its pixels and on screen.
     void set_slice_margin(double m) { margin_ = m; }
+    // The picture's pixels are opaque this far inside its edges and in: shown upright and
+    // unfaded, it hides what lies under that rectangle. Negative when it is not.
+    void set_opaque_inset(double inset) { opaque_inset_ = inset; }
 
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
 
@@ -26,6 +29,7 @@ class TextureRect : public Control {
     Texture texture_;
     Stretch stretch_;
     double margin_ = 16.0;
+    double opaque_inset_ = -1.0;
 };
 
 } // namespace vw

@@ -84,7 +84,7 @@ Label& caption_of(const TextureButton& btn) {
 }
 
 EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", ui_art::END_SCREEN_LAYER) {
-    make_child<Backdrop>("backdrop", Color{0.02f, 0.01f, 0.06f, 0.55f});
+    make_child<Backdrop>("backdrop", Color{0, 0, 0, 0.55f}); // black: it only darkens the run
     auto* card = make_child<Card>();
     card->set_position(CARD.position);
     card->set_size(CARD.size);

@@ -26,6 +26,8 @@ constexpr Vec2 TEXT_AT{324, 40};
 constexpr double TEXT_W = 212.0;
 constexpr Rect2 STATE_LINE{{28, 330}, {504, 80}};
 constexpr Vec2 MARK_AT{466, 244};
+// Both frame pictures are opaque from this far inside their edges (rounded corners included).
+constexpr double ITEM_FRAME_OPAQUE_INSET = 14.0;
 
 std::string hat_stats(const EquipHatButton& b) {
     char buf[160];
@@ -50,6 +52,7 @@ EquipButton::EquipButton(std::string name, const char* in_use_text, const char* 
     : TextureButton(std::move(name)), in_use_text_(in_use_text), not_in_use_text_(not_in_use_text) {
     set_texture_normal(panel_art::picture("Art/UI/item_frame.png"));
     set_texture_pressed(panel_art::picture("Art/UI/item_frame_pressed.png"));
+    set_opaque_inset(ITEM_FRAME_OPAQUE_INSET);
     art = make_child<TextureRect>("art", Texture{}, TextureRect::Stretch::KeepCentered);
     art->set_position(ART_SLOT.position);
     art->set_size(ART_SLOT.size);

@@ -15,9 +15,7 @@ void trace_screen(const char* name, const char* state) {
 
 Panel::Panel(std::string name, const char* screen)
     : CanvasLayer(std::move(name), panel_art::PANEL_LAYER), screen_(screen) {
-    backdrop = make_child<TextureRect>("panel_backdrop");
-    panel_art::backdrop(*backdrop);
-    backdrop->set_stop_input(true);
+    backdrop = make_child<Backdrop>("panel_backdrop", panel_art::BACKDROP);
     explosion = make_child<Particles>("explosion");
     panel_art::explosion(*explosion);
     explosion->set_emitting(false);

@@ -6,6 +6,7 @@
 #include "engine/anim/tween.hpp"
 #include "engine/core/node_pool.hpp"
 #include "engine/draw/particles.hpp"
+#include "engine/ui/backdrop.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/texture_rect.hpp"
 
@@ -24,7 +25,7 @@ class Panel : public CanvasLayer {
     bool should_free = false;
     Signal<> panel_closed;
 
-    TextureRect* backdrop = nullptr;
+    Backdrop* backdrop = nullptr;
     Particles* explosion = nullptr;
     Tween* tween = nullptr;
     Control* controls = nullptr; // the control group

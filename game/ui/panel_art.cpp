@@ -13,6 +13,8 @@ constexpr int SMALLEST_FONT = 14;
 constexpr double TAB_MARGIN = 24.0;
 constexpr double SLIDER_MARGIN = 14.0;
 constexpr double CARD_MARGIN = 40.0;
+// The card picture is opaque from this far inside its edges (rounded corners included).
+constexpr double CARD_OPAQUE_INSET = 16.0;
 
 PanelStyle art_style(std::string_view path, double margin) {
     PanelStyle s;
@@ -51,15 +53,11 @@ void slider(HSlider& s) {
     s.set_size({420, 32});
 }
 
-void backdrop(TextureRect& r) {
-    r.set_texture(picture("Art/UI/panel_backdrop.png"));
-    r.set_size({1280, 720});
-}
-
 void card(TextureRect& r) {
     r.set_texture(picture("Art/UI/panel_card_9slice.png"));
     r.set_stretch(TextureRect::Stretch::NineSlice);
     r.set_slice_margin(CARD_MARGIN);
+    r.set_opaque_inset(CARD_OPAQUE_INSET);
     r.set_position(CARD.position);
     r.set_size(CARD.size);
 }

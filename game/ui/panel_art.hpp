@@ -29,8 +29,9 @@ void tabs(Control& group, Button*& first, const char* first_name, const char* fi
           Button*& second, const char* second_name, const char* second_caption);
 // A horizontal slider drawn with the slider pictures.
 void slider(HSlider& s);
-// The full-screen dim behind a panel and its card.
-void backdrop(TextureRect& r);
+// The full-screen dim behind a panel: black, so it darkens the title without a pass of its own.
+inline constexpr Color BACKDROP{0, 0, 0, 0.72f};
+// The card the panel's controls stand on.
 void card(TextureRect& r);
 // The burst of a panel opening.
 void explosion(Particles& p);

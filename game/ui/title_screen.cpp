@@ -5,6 +5,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/draw/parallax.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
@@ -88,8 +89,10 @@ void burst_look(Particles& p) {
 
 TitleScreen::TitleScreen(std::string version_url)
     : CanvasLayer(NAME, LAYER), version_url_(std::move(version_url)) {
-    auto* bg = make_child<Sprite>("title_bg", env_art::texture("Art/Bg/sky_color.png"));
-    bg->set_centered(false);
+    // Still, opaque and over the whole canvas: the one layer that needs no clear under it.
+    auto* bg = make_child<ParallaxLayer>("title_bg", env_art::texture("Art/Bg/sky_color.png"));
+    bg->set_motion_scale({0, 0});
+    bg->set_blend(Blend::Opaque);
     build_promo();
     build_play_buttons();
     build_corner_labels();
