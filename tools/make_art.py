@@ -326,7 +326,7 @@ def paint_stars(w, h, dust_ctx, stars_ctx):
         big = rng.random()
         r = 0.6 + big ** 4 * 2.4
         col = rng.choice([(1, 1, 1), (0.8, 0.9, 1), (1, 0.92, 0.8), (0.85, 1, 1)])
-        ctx = stars_ctx if big > 0.86 else dust_ctx
+        ctx = stars_ctx if big > 0.9 else dust_ctx
         for dx in (-w, 0, w):
             for dy in (-h, 0, h):
                 X, Y = x + dx, y + dy
