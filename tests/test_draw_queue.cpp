@@ -120,6 +120,7 @@ TEST(RenderQueue, AtOneSortPlaceOnlyWhatCameBeforeAnOccluderIsUnderIt) {
 TEST(RenderQueue, AVeilDarkensOnlyWhatLiesUnderIt) {
     Texture a = solid(4, 4, 255, 255, 255), b = solid(4, 4, 255, 255, 255);
     RenderQueue q;
+    q.clear_color = {0.8f, 0.4f, 0.2f, 1.0f};
     push_rect(q, a, {0, 0}, {100, 100});
     q.set_layer(1);
     q.push_veil(0.5f, 0);
@@ -135,6 +136,7 @@ TEST(RenderQueue, AVeilDarkensOnlyWhatLiesUnderIt) {
         }
     for (const Triangle& t : drawn_with(q, b.get()))
         EXPECT_EQ(t.v[0].r, 255);
+    EXPECT_FLOAT_EQ(q.canvas_color().r, 0.2f) << "where nothing is drawn, veils darken the canvas";
 }
 
 // A nine-sliced picture whose middle is one colour draws that middle as a plain shape of the

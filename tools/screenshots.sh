@@ -28,5 +28,5 @@ shot pair_with_heart_hat 2660
 shot hud_in_play 900
 shot hud_2400x1080 900 2400x1080 --fullscreen --seed 5 --autoplay=0.9
 shot hud_1024x768 900 1024x768 --fullscreen --seed 5 --autoplay=0.9
-shot end_screen 1200 1280x720 --seed 3 --autoplay=0
-shot end_screen_adverts_spent 3920 1280x720 --seed 3 --autoplay=0 --fake-ads
+shot end_screen 2610 1280x720 --seed 3 --autoplay=0
+shot end_screen_adverts_spent 4590 1280x720 --seed 3 --autoplay=0 --fake-ads

@@ -26,6 +26,7 @@ void RenderQueue::clear() {
     commands_.clear();
     occluders_.clear();
     veils_.clear();
+    clear_keep_ = 1.0f;
     layer_ = 0;
     canvas_covered_ = false;
     sealed_ = false;
@@ -110,6 +111,8 @@ void RenderQueue::push_veil(float alpha, int z) {
 
 void RenderQueue::drop_hidden() {
     if (occluders_.empty() && veils_.empty()) return;
+    for (const Veil& v : veils_)
+        clear_keep_ *= v.keep;
     kept_.clear();
     for (DrawCommand& cmd : commands_) {
         darken(cmd);

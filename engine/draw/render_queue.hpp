@@ -72,6 +72,11 @@ class RenderQueue {
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     Color clear_color{0.04f, 0.03f, 0.09f, 1.0f};
+    // The clear colour as it shows: every veil lies over it too.
+    Color canvas_color() const {
+        return {clear_color.r * clear_keep_, clear_color.g * clear_keep_,
+                clear_color.b * clear_keep_, clear_color.a};
+    }
 
   private:
     // A place in the draw order: commands before it lie under it.
@@ -112,7 +117,8 @@ class RenderQueue {
     std::vector<int> kept_; // the indices drop_hidden() keeps, swapped in when it is done
     int layer_ = 0;
     bool canvas_covered_ = false;
-    bool sealed_ = false; // the next command starts afresh: an occluder or veil lies between
+    float clear_keep_ = 1.0f; // the share of the clear colour the veils leave
+    bool sealed_ = false;     // the next command starts afresh: an occluder or veil lies between
 };
 
 } // namespace vw

@@ -248,7 +248,7 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
     SDL_RenderSetScale(renderer_, scale, scale);
     // Letterbox bars stay black; the canvas shows the clear colour unless a picture hides it.
     if (!q.canvas_covered()) {
-        const Color& c = q.clear_color;
+        Color c = q.canvas_color();
         SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255),
                                static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255);
         SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
