@@ -9,6 +9,7 @@
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
 #include "app/session.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
 
@@ -59,5 +60,7 @@ int main(int argc, char** argv) {
     if (!vw::app::use_asset_root()) return 2;
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;
+    // The process ends with the session.
+    vw::audio::Mixer::leave_driver_to_exit();
     return vw::app::run_session(opts, std::move(script));
 }

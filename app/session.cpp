@@ -1,15 +1,18 @@
 #include "app/session.hpp"
 
+#include <optional>
 #include <random>
 
 #include "app/game_app.hpp"
 #include "app/playback.hpp"
 #include "app/recorder.hpp"
 #include "app/services.hpp"
+#include "engine/io/picture_warmup.hpp"
 #include "engine/io/user_dir.hpp"
 #include "game/env/bot.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/title_screen.hpp"
 
 namespace vw::app {
 
@@ -54,11 +57,15 @@ int run_session(Options opts, std::vector<ScriptAction> script, std::unique_ptr<
         tape->playback->restore_saves(cipher);
     else
         tape->recorder = std::make_unique<Recorder>(opts, dir, cipher);
+    // The title's pictures decode while the window opens; headless, nothing decodes them.
+    std::optional<io::PictureWarmup> warmup;
+    if (!opts.headless) warmup.emplace(game::TitleScreen::pictures());
     auto app = std::make_unique<GameApp>(opts);
     if (!app->init(std::move(script), std::move(backend))) return 2;
     uint64_t sound_seed = *opts.seed ^ 0x51ed27c3a5b7d1e9ull;
     create_services(app->tree(), dir, std::move(cipher), opts.headless, sound_seed, opts.fake_ads,
                     opts.version_url);
+    if (warmup) warmup->wait();
     app->attach(tape->recorder.get(), tape->playback.get());
     tape->playback ? tape->playback->start() : tape->recorder->listen();
     start_bot(*app, opts);

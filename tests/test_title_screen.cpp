@@ -8,6 +8,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/io/resource_cache.hpp"
 #include "game/globals/hats.hpp"
 #include "game/ui/title_screen.hpp"
 #include "support/alloc_counter.hpp"
@@ -333,4 +334,14 @@ TEST_F(TitleScene, Screenshot) {
     EXPECT_TRUE(test::save_frame(
         *backend, tree, frames, [&] { frame(); }, out, error))
         << error;
+}
+
+// What is decoded ahead of the title is every picture it shows, and nothing else.
+TEST_F(TitleScene, ItsPictureListIsWhatItLoads) {
+    io::resource_cache().clear();
+    show();
+    std::vector<std::string> listed = TitleScreen::pictures();
+    for (const std::string& p : listed)
+        EXPECT_TRUE(io::resource_cache().contains(p)) << p << " is listed but not shown";
+    EXPECT_EQ(io::resource_cache().size(), listed.size()) << "a picture it shows is not listed";
 }

@@ -20,6 +20,7 @@ constexpr uint32_t MAX_DEVICE_ID = 32;
 // Set by the mixer's audio thread (or by a halt on the main thread), read by update().
 std::array<std::atomic<bool>, Mixer::MAX_CHANNELS> g_channel_done;
 std::atomic<Mixer*> g_device_owner{nullptr};
+std::atomic<bool> g_leave_driver{false};
 
 // What a device channel plays. SDL_mixer only knows lengths: it reads the carrier chunk, whose
 // bytes are any of the sound's own, and the channel's effect writes the sound at its pitch over
@@ -97,8 +98,12 @@ Mixer::~Mixer() {
     if (retry_.joinable()) retry_.join();
     if (retry_ok_.load() && state_ == State::Trying) state_ = State::Open;
     if (state_ == State::Open) close_device();
-    if (owns_sdl_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (owns_sdl_ && !g_leave_driver.load()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_device_owner.store(nullptr);
+}
+
+void Mixer::leave_driver_to_exit() {
+    g_leave_driver.store(true);
 }
 
 int Mixer::on_sdl_event(void* self, SDL_Event* ev) {

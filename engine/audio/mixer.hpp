@@ -31,6 +31,9 @@ class Mixer {
 
     explicit Mixer(bool headless);
     ~Mixer();
+    // For a process about to end: the device still closes, but SDL's audio driver is left for
+    // the exit to free, as quitting it may wait up to a tenth of a second for its device watcher.
+    static void leave_driver_to_exit();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 

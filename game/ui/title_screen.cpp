@@ -87,6 +87,17 @@ void burst_look(Particles& p) {
 }
 } // namespace
 
+std::vector<std::string> TitleScreen::pictures() {
+    std::vector<std::string> files{"Art/Bg/sky_color.png", "Art/UI/title_logo.png",
+                                   "Art/UI/promo_hat.png", "Art/Fx/glow.png", "Art/Fx/spark.png"};
+    for (const char* b : {"btn_play_easier", "btn_play_normal", "btn_play_harder", "btn_info",
+                          "btn_settings", "btn_wardrobe"}) {
+        files.push_back(std::string("Art/UI/") + b + ".png");
+        files.push_back(std::string("Art/UI/") + b + "_pressed.png");
+    }
+    return files;
+}
+
 TitleScreen::TitleScreen(std::string version_url)
     : CanvasLayer(NAME, LAYER), version_url_(std::move(version_url)) {
     // Still, opaque and over the whole canvas: the one layer that needs no clear under it.

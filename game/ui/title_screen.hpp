@@ -13,6 +13,7 @@
 // a check still under way without waiting for the network.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/anim/tween.hpp"
 #include "engine/draw/particles.hpp"
@@ -38,6 +39,8 @@ class TitleScreen : public CanvasLayer {
     static constexpr size_t promo_palette = 8;
     // Seconds of one drift cycle.
     static constexpr double t_len = 7.0;
+    // Every picture the title shows, for decoding ahead of it.
+    static std::vector<std::string> pictures();
 
     explicit TitleScreen(std::string version_url);
 
