@@ -330,7 +330,7 @@ TEST(Parallax, SparseLayerDrawsItsPartsWhereTheWholeTileWould) {
     EXPECT_FALSE(q.canvas_covered());
     Vec2 tile = layer->first_tile();
     size_t quads = q.vertices().size() / 4;
-    EXPECT_GT(quads, 6u);
+    EXPECT_GE(quads, 6u) << "a part or more a dot, where whole tiles would be 4 quads";
     EXPECT_LT(quads, 6u * 4 * 4);
     for (const Vertex& v : q.vertices()) {
         // The tile this corner belongs to lies a whole number of tiles from the first.

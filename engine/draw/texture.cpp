@@ -108,8 +108,42 @@ std::vector<uint8_t> marked_cells(const SDL_Surface& s, int cols, int rows) {
     return marked;
 }
 
+long area_of(const PixelRect& r) { return static_cast<long>(r.w) * r.h; }
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool touch(const PixelRect& a, const PixelRect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+PixelRect bounding(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// Two touching parts become their bounding box when it adds no more empty room than they hold
+// and covers no other part: a quad fewer saves the rasterizer more than a few clear pixels.
+bool merge_one_pair(std::vector<PixelRect>& parts) {
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            if (!touch(parts[i], parts[j])) continue;
+            PixelRect box = bounding(parts[i], parts[j]);
+            if (area_of(box) > 2 * (area_of(parts[i]) + area_of(parts[j]))) continue;
+            bool clear = true;
+            for (size_t k = 0; k < parts.size() && clear; ++k)
+                clear = k == i || k == j || !overlap(box, parts[k]);
+            if (!clear) continue;
+            parts[i] = box;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+            return true;
+        }
+    return false;
+}
+
 // Runs of marked cells in each row; a run spanning the same columns as one in the row above
-// lengthens that rectangle instead of starting one.
+// lengthens that rectangle instead of starting one. Then touching parts merge where it pays.
 std::vector<PixelRect> find_visible_parts(const SDL_Surface& s) {
     int cols = (s.w + PART_CELL - 1) / PART_CELL, rows = (s.h + PART_CELL - 1) / PART_CELL;
     std::vector<uint8_t> marked = marked_cells(s, cols, rows);
@@ -138,6 +172,8 @@ std::vector<PixelRect> find_visible_parts(const SDL_Surface& s) {
             }
         }
         above.swap(here);
+    }
+    while (merge_one_pair(parts)) {
     }
     return parts;
 }
