@@ -108,7 +108,9 @@ std::vector<uint8_t> marked_cells(const SDL_Surface& s, int cols, int rows) {
     return marked;
 }
 
-long area_of(const PixelRect& r) { return static_cast<long>(r.w) * r.h; }
+long area_of(const PixelRect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
 
 bool overlap(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
