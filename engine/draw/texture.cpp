@@ -127,21 +127,27 @@ PixelRect bounding(const PixelRect& a, const PixelRect& b) {
 
 // Two touching parts become their bounding box when it adds no more empty room than they hold
 // and covers no other part: a quad fewer saves the rasterizer more than a few clear pixels.
-bool merge_one_pair(std::vector<PixelRect>& parts) {
+bool mergeable(const std::vector<PixelRect>& parts, size_t i, size_t j, const PixelRect& box) {
+    if (!touch(parts[i], parts[j])) return false;
+    if (area_of(box) > 2 * (area_of(parts[i]) + area_of(parts[j]))) return false;
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (k != i && k != j && overlap(box, parts[k])) return false;
+    return true;
+}
+
+// One sweep: a part that grew is tried again against the parts after it.
+void merge_touching(std::vector<PixelRect>& parts) {
     for (size_t i = 0; i < parts.size(); ++i)
-        for (size_t j = i + 1; j < parts.size(); ++j) {
-            if (!touch(parts[i], parts[j])) continue;
+        for (size_t j = i + 1; j < parts.size();) {
             PixelRect box = bounding(parts[i], parts[j]);
-            if (area_of(box) > 2 * (area_of(parts[i]) + area_of(parts[j]))) continue;
-            bool clear = true;
-            for (size_t k = 0; k < parts.size() && clear; ++k)
-                clear = k == i || k == j || !overlap(box, parts[k]);
-            if (!clear) continue;
+            if (!mergeable(parts, i, j, box)) {
+                ++j;
+                continue;
+            }
             parts[i] = box;
             parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
-            return true;
+            j = i + 1;
         }
-    return false;
 }
 
 // Runs of marked cells in each row; a run spanning the same columns as one in the row above
@@ -175,8 +181,7 @@ std::vector<PixelRect> find_visible_parts(const SDL_Surface& s) {
         }
         above.swap(here);
     }
-    while (merge_one_pair(parts)) {
-    }
+    merge_touching(parts);
     return parts;
 }
 } // namespace
