@@ -574,12 +574,15 @@ def make_ui():
         rrect(ctx, 16, 16, w - 16, h - 16, 26)
         ctx.stroke()
         save_png(s, "Art/UI/%s.png" % name)
-    # wardrobe item frame
+    # wardrobe item frame and its picture slot, 9-slices (corners 40 and 32 px): their middles
+    # are one colour, which the game fills without a texture
     for state, tone in (("", card), ("_pressed", ("#3a2c66", "#55448c", "#2a1f4a"))):
-        s, ctx = surface(560, 440)
-        paint_part(ctx, P(rrect, 6, 6, 554, 434, 30), tone, hl=(0, 6), sh=(0, 8), lw=4)
-        paint_part(ctx, P(rrect, 28, 28, 308, 308, 24), ("#1a1232", "#241a44", "#120c24"), bands=False, lw=3)
-        save_png(s, "Art/UI/item_frame%s.png" % state)
+        s, ctx = surface(120, 120)
+        paint_part(ctx, P(rrect, 6, 6, 114, 114, 30), tone, hl=(0, 6), sh=(0, 8), lw=4)
+        save_png(s, "Art/UI/item_frame%s_9slice.png" % state)
+    s, ctx = surface(72, 72)
+    paint_part(ctx, P(rrect, 4, 4, 68, 68, 24), ("#1a1232", "#241a44", "#120c24"), bands=False, lw=3)
+    save_png(s, "Art/UI/item_slot_9slice.png")
     # markers
     s, ctx = surface(64, 64)
     paint_part(ctx, P(ellipse, 32, 32, 26, 26), ("#3cc36f", "#8ee8ae", "#228b22"), hl=(3, 3), sh=(4, 4))

@@ -93,9 +93,11 @@ def build():
     add("Art/UI/slider_bar.png", "slider track", "top-left")
     add("Art/UI/slider_fill.png", "slider track filled part (crop to the value)", "top-left")
     add("Art/UI/slider_grabber.png", "slider grabber", C)
-    add("Art/UI/item_frame.png", "wardrobe item button face; picture slot at (28, 28)-(308, 308), text right and "
-        "below", "top-left")
-    add("Art/UI/item_frame_pressed.png", "the same, pressed", "top-left")
+    add("Art/UI/item_frame_9slice.png", "wardrobe item button face, 9-slice (corners 40 px), drawn 560 x 440",
+        "top-left")
+    add("Art/UI/item_frame_pressed_9slice.png", "the same, pressed", "top-left")
+    add("Art/UI/item_slot_9slice.png", "wardrobe item's picture slot, 9-slice (corners 32 px), drawn 288 x 288 at "
+        "(24, 24) of the face", "top-left")
     add("Art/UI/check.png", "equipped marker (green check)", C)
     add("Art/UI/cross.png", "not-equipped marker (red cross)", C)
     add("Art/UI/heart_full.png", "HUD heart, full", C)

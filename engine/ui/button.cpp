@@ -124,7 +124,7 @@ const Texture& TextureButton::current() const {
 }
 
 Vec2 TextureButton::min_size() const {
-    if (!normal_) return {};
+    if (!normal_ || slice_margin_ > 0) return {};
     return {static_cast<double>(normal_->width), static_cast<double>(normal_->height)};
 }
 
@@ -136,7 +136,11 @@ void TextureButton::draw(RenderQueue& q, const Transform2D& xf, const Color& mod
     Color tint = mod * self_modulate() * (own_look ? Color{} : look(*this));
     if (tex) {
         push_opaque_inside(q, xf, {{}, size()}, opaque_inset_, tint.a, z_index());
-        q.push_quad(tex.get(), xf, {}, size(), 0, 0, 1, 1, tint, z_index());
+        if (slice_margin_ > 0)
+            draw_nine_patch(q, tex.get(), xf, {{}, size()}, slice_margin_, slice_margin_, tint,
+                            z_index());
+        else
+            q.push_quad(tex.get(), xf, {}, size(), 0, 0, 1, 1, tint, z_index());
     } else
         draw_panel(q, xf, {{}, size()}, fallback_, tint, z_index());
 }

@@ -79,6 +79,8 @@ class TextureButton : public BaseButton {
     void set_texture_disabled(Texture t) { disabled_tex_ = std::move(t); }
     // Its pictures are opaque this far inside their edges (see TextureRect::set_opaque_inset).
     void set_opaque_inset(double inset) { opaque_inset_ = inset; }
+    // Draws its pictures as nine-slices with corners this wide, at any size (0: stretched whole).
+    void set_slice_margin(double margin) { slice_margin_ = margin; }
 
     Vec2 min_size() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
@@ -89,6 +91,7 @@ class TextureButton : public BaseButton {
     Texture normal_, pressed_, disabled_tex_;
     PanelStyle fallback_;
     double opaque_inset_ = -1.0;
+    double slice_margin_ = 0.0;
 };
 
 } // namespace vw

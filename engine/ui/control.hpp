@@ -11,7 +11,9 @@ struct Rect2 {
         return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
                p.y < position.y + size.y;
     }
-    Rect2 grown(double by) const { return {position - Vec2{by, by}, size + Vec2{2 * by, 2 * by}}; }
+    constexpr Rect2 grown(double by) const {
+        return {position - Vec2{by, by}, size + Vec2{2 * by, 2 * by}};
+    }
     bool intersects(const Rect2& o) const {
         return position.x < o.position.x + o.size.x && o.position.x < position.x + size.x &&
                position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;

@@ -20,8 +20,13 @@ constexpr const char* SAVE_FAILED = "[error]\nSomething went wrong. Failed to sa
 const Color IN_USE = Color::from_hex("228b22");
 const Color NOT_IN_USE = Color::from_hex("ff0000");
 
-// The face of item_frame.png: the picture slot, the text beside it and the line below.
+// The face: the picture slot, the text beside it and the line below.
 constexpr Rect2 ART_SLOT{{28, 28}, {280, 280}};
+constexpr double FRAME_CORNER = 40.0;
+// The slot picture reaches a little beyond the slot, for its outline.
+constexpr Rect2 SLOT_PICTURE = ART_SLOT.grown(4.0);
+constexpr double SLOT_CORNER = 32.0;
+constexpr double SLOT_OPAQUE_INSET = 12.0;
 constexpr Vec2 TEXT_AT{324, 40};
 constexpr double TEXT_W = 212.0;
 constexpr Rect2 STATE_LINE{{28, 330}, {504, 80}};
@@ -50,9 +55,17 @@ bool holds(const std::vector<int64_t>& list, int64_t key) {
 
 EquipButton::EquipButton(std::string name, const char* in_use_text, const char* not_in_use_text)
     : TextureButton(std::move(name)), in_use_text_(in_use_text), not_in_use_text_(not_in_use_text) {
-    set_texture_normal(panel_art::picture("Art/UI/item_frame.png"));
-    set_texture_pressed(panel_art::picture("Art/UI/item_frame_pressed.png"));
+    set_texture_normal(panel_art::picture("Art/UI/item_frame_9slice.png"));
+    set_texture_pressed(panel_art::picture("Art/UI/item_frame_pressed_9slice.png"));
+    set_slice_margin(FRAME_CORNER);
     set_opaque_inset(ITEM_FRAME_OPAQUE_INSET);
+    set_size(SIZE);
+    auto* slot = make_child<TextureRect>("slot", panel_art::picture("Art/UI/item_slot_9slice.png"),
+                                         TextureRect::Stretch::NineSlice);
+    slot->set_slice_margin(SLOT_CORNER);
+    slot->set_opaque_inset(SLOT_OPAQUE_INSET);
+    slot->set_position(SLOT_PICTURE.position);
+    slot->set_size(SLOT_PICTURE.size);
     art = make_child<TextureRect>("art", Texture{}, TextureRect::Stretch::KeepCentered);
     art->set_position(ART_SLOT.position);
     art->set_size(ART_SLOT.size);

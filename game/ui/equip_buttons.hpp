@@ -13,6 +13,8 @@ namespace vw::game {
 // item is in use (text, tint and a mark), and the press that turns it on or off.
 class EquipButton : public TextureButton {
   public:
+    static constexpr Vec2 SIZE{560, 440};
+
     TextureRect* art = nullptr;
     Label* is_equipped_lbl = nullptr;
     TextureRect* mark = nullptr; // a check or a cross, so the state never rests on colour alone

@@ -12,7 +12,7 @@
 namespace vw::game {
 
 namespace {
-constexpr Vec2 ITEM_SIZE{560, 440};
+constexpr Vec2 ITEM_SIZE = EquipButton::SIZE;
 constexpr Vec2 WINDOW_AT{panel_art::CARD.center().x - ITEM_SIZE.x / 2, 200};
 constexpr double ARROW = 88.0;
 constexpr double ARROW_GAP = 22.0;
