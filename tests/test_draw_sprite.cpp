@@ -182,6 +182,49 @@ TEST(Sprite, RegionIsCutIntoFrames) {
     expect_uv(drawn_uv(*s), {0.75f, 0.5f, 1.0f, 1.0f});
 }
 
+// A whole picture is drawn over the box of its visible pixels (and a pixel round them) only,
+// each texel where the whole quad would put it; a clear picture draws nothing, and a sheet's
+// frame or a picture without pixels is drawn whole.
+TEST(Sprite, AWholePictureIsDrawnOverItsVisibleBoxOnly) {
+    SDL_Surface* px = make_rgba_surface(64, 64);
+    SDL_FillRect(px, nullptr, 0);
+    SDL_Rect blob{20, 30, 10, 10};
+    SDL_FillRect(px, &blob, SDL_MapRGBA(px->format, 255, 255, 255, 255));
+    Sprite s("blob", texture_from_surface(px));
+    s.set_centered(false);
+    RenderQueue q;
+    Transform2D xf = Transform2D::make({100, 100}, 0, {2, 2});
+    s.draw(q, xf, Color{});
+    ASSERT_EQ(q.vertices().size(), 4u);
+    const Vertex& a = q.vertices()[0];
+    const Vertex& c = q.vertices()[2];
+    EXPECT_FLOAT_EQ(a.x, 100 + 19 * 2);
+    EXPECT_FLOAT_EQ(a.y, 100 + 29 * 2);
+    EXPECT_FLOAT_EQ(c.x, 100 + 31 * 2);
+    EXPECT_FLOAT_EQ(c.y, 100 + 41 * 2);
+    for (const Vertex& v : q.vertices()) {
+        EXPECT_FLOAT_EQ(v.u, (v.x - 100) / 2 / 64);
+        EXPECT_FLOAT_EQ(v.v, (v.y - 100) / 2 / 64);
+    }
+
+    SDL_Surface* none = make_rgba_surface(16, 16);
+    SDL_FillRect(none, nullptr, 0);
+    Sprite clear("clear", texture_from_surface(none));
+    q.clear();
+    clear.draw(q, xf, Color{});
+    EXPECT_TRUE(q.commands().empty());
+
+    Sprite frames("frames", s.texture());
+    frames.set_hframes(2);
+    Sprite unknown("unknown", sheet(64, 64));
+    for (Sprite* whole : {&frames, &unknown}) {
+        q.clear();
+        whole->draw(q, Transform2D{}, Color{});
+        ASSERT_EQ(q.vertices().size(), 4u);
+        EXPECT_FLOAT_EQ(q.vertices()[2].x - q.vertices()[0].x, whole == &frames ? 32 : 64);
+    }
+}
+
 TEST(Sprite, WithoutATextureDrawsNothing) {
     Sprite s("empty");
     RenderQueue q;

@@ -52,6 +52,9 @@ class Sprite : public Node2D {
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
 
   private:
+    bool whole_picture() const;
+    TexturedRect trimmed(const TexturedRect& r, const PixelRect& box) const;
+
     Texture texture_;
     int hframes_ = 1;
     int vframes_ = 1;

@@ -237,6 +237,32 @@ Texture load_texture_file(const std::string& path) {
     return t;
 }
 
+namespace {
+PixelRect find_visible_box(const SDL_Surface& s) {
+    int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row =
+            static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
+        for (int x = 0; x < s.w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(x0 - 1, 0);
+    y0 = std::max(y0 - 1, 0);
+    return {x0, y0, std::min(x1 + 2, s.w) - x0, std::min(y1 + 2, s.h) - y0};
+}
+} // namespace
+
+const PixelRect* visible_box(TextureData& tex) {
+    if (!tex.visible_box && tex.surface) tex.visible_box = find_visible_box(*tex.surface);
+    return tex.visible_box ? &*tex.visible_box : nullptr;
+}
+
 const std::vector<PixelRect>* visible_parts(TextureData& tex) {
     if (!tex.visible_parts && tex.surface) tex.visible_parts = find_visible_parts(*tex.surface);
     return tex.visible_parts ? &*tex.visible_parts : nullptr;

@@ -34,6 +34,7 @@ struct TextureData {
     bool gpu_nearest = false;                            // `gpu` is sampled without filtering
     std::optional<std::vector<PixelRect>> visible_parts; // see visible_parts()
     std::optional<FlatArea> flat_area;                   // see flat_color()
+    std::optional<PixelRect> visible_box;                // see visible_box()
 
     std::string path;
     ~TextureData();
@@ -60,6 +61,9 @@ SDL_Surface* make_rgba_surface(int width, int height);
 // pixels, on the main thread (which frees them when it uploads); null when the pixels are gone
 // before anything asked.
 const std::vector<PixelRect>* visible_parts(TextureData& tex);
+// The smallest rectangle holding every pixel with any alpha and a pixel round it, empty for a
+// picture with none: worked out like visible_parts, once; null when the pixels are gone.
+const PixelRect* visible_box(TextureData& tex);
 // The one colour of every pixel in `r` (clipped to the picture), so that it can be drawn as a
 // plain shape: worked out like visible_parts, once, for the last rectangle asked; none when the
 // pixels differ or are gone.
