@@ -564,16 +564,16 @@ def make_ui():
     paint_part(ctx, P(ellipse, 24, 24, 19, 19), "emb", hl=(3, 3), sh=(4, 4), lw=4)
     paint_part(ctx, P(ellipse, 24, 24, 7, 7), ("#77b4ff",) * 3, bands=False, outline=False)
     save_png(s, "Art/UI/slider_grabber.png")
-    # panel card, 9-slice (corners 40 px) and full size
+    # panel card, 9-slice (corners 40 px)
     card = ("#2d2150", "#4a3a7c", "#1e1538")
-    for w, h, name in ((120, 120, "panel_card_9slice"), (1040, 620, "panel_card")):
-        s, ctx = surface(w, h)
-        paint_part(ctx, P(rrect, 6, 6, w - 6, h - 6, 34), card, hl=(0, 6), sh=(0, 8), lw=4)
-        ctx.set_line_width(2)
-        ctx.set_source_rgba(1, 1, 1, 0.18)
-        rrect(ctx, 16, 16, w - 16, h - 16, 26)
-        ctx.stroke()
-        save_png(s, "Art/UI/%s.png" % name)
+    w = h = 120
+    s, ctx = surface(w, h)
+    paint_part(ctx, P(rrect, 6, 6, w - 6, h - 6, 34), card, hl=(0, 6), sh=(0, 8), lw=4)
+    ctx.set_line_width(2)
+    ctx.set_source_rgba(1, 1, 1, 0.18)
+    rrect(ctx, 16, 16, w - 16, h - 16, 26)
+    ctx.stroke()
+    save_png(s, "Art/UI/panel_card_9slice.png")
     # wardrobe item frame and its picture slot, 9-slices (corners 40 and 32 px): their middles
     # are one colour, which the game fills without a texture
     for state, tone in (("", card), ("_pressed", ("#3a2c66", "#55448c", "#2a1f4a"))):

@@ -67,7 +67,6 @@ def build():
         "top-left; tiling layer")
     add("Art/Bg/sky_color.png", "the same nebula already coloured violet/indigo/teal, for the title (untinted), tiles",
         "top-left; tiling layer")
-    add("Art/UI/panel_card.png", "panel card, full size", "top-left")
     add("Art/UI/panel_card_9slice.png", "panel card for 9-slice drawing, 40 px margins on every side", "top-left")
     for name, use in (("easier", "Easier (teal)"), ("normal", "Normal (blue)"), ("harder", "Harder (red)")):
         add("Art/UI/btn_play_%s.png" % name, "play button %s; hat badge on the left, caption from the game "

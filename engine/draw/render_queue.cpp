@@ -225,4 +225,17 @@ void RenderQueue::push_piece(const Vertex (&quad)[4], float x0, float y0, float 
         kept_.push_back(base + i);
 }
 
+void push_visible_picture(RenderQueue& q, TextureData* tex, const Transform2D& xform, Vec2 offset,
+                          Vec2 size, const Color& c, int z) {
+    const PixelRect* box = visible_box(*tex);
+    if (!box) return q.push_quad(tex, xform, offset, size, 0, 0, 1, 1, c, z);
+    if (box->w <= 0 || box->h <= 0) return;
+    double tw = tex->width, th = tex->height;
+    Vec2 scale{size.x / tw, size.y / th};
+    q.push_quad(tex, xform, offset + Vec2{box->x * scale.x, box->y * scale.y},
+                {box->w * scale.x, box->h * scale.y}, static_cast<float>(box->x / tw),
+                static_cast<float>(box->y / th), static_cast<float>((box->x + box->w) / tw),
+                static_cast<float>((box->y + box->h) / th), c, z);
+}
+
 } // namespace vw

@@ -121,4 +121,9 @@ class RenderQueue {
     bool sealed_ = false;     // the next command starts afresh: an occluder or veil lies between
 };
 
+// The whole of `tex` drawn over `size` at `offset`, as push_quad does, but over the box of its
+// visible pixels only (see visible_box): clear margins cost the rasterizer as much as the rest.
+void push_visible_picture(RenderQueue& q, TextureData* tex, const Transform2D& xform, Vec2 offset,
+                          Vec2 size, const Color& c, int z);
+
 } // namespace vw

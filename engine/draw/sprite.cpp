@@ -43,26 +43,13 @@ void Sprite::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
         return;
     }
     if (whole_picture())
-        if (const PixelRect* box = visible_box(*texture_)) r = trimmed(r, *box);
-    if (r.size.x > 0 && r.size.y > 0)
+        push_visible_picture(q, texture_.get(), xf, r.offset, r.size, tint, z_index());
+    else
         q.push_quad(texture_.get(), xf, r.offset, r.size, r.u0, r.v0, r.u1, r.v1, tint, z_index());
 }
 
 bool Sprite::whole_picture() const {
     return hframes_ == 1 && vframes_ == 1 && !region_on_ && !flip_h_ && !flip_v_;
-}
-
-// The part of the whole picture `r` that holds its visible pixels: the clear margins round it
-// would cost the rasterizer as much as the rest.
-TexturedRect Sprite::trimmed(const TexturedRect& r, const PixelRect& box) const {
-    double tw = texture_->width, th = texture_->height;
-    Vec2 scale{r.size.x / tw, r.size.y / th};
-    return {r.offset + Vec2{box.x * scale.x, box.y * scale.y},
-            {box.w * scale.x, box.h * scale.y},
-            static_cast<float>(box.x / tw),
-            static_cast<float>(box.y / th),
-            static_cast<float>((box.x + box.w) / tw),
-            static_cast<float>((box.y + box.h) / th)};
 }
 
 } // namespace vw

@@ -53,7 +53,6 @@ class Sprite : public Node2D {
 
   private:
     bool whole_picture() const;
-    TexturedRect trimmed(const TexturedRect& r, const PixelRect& box) const;
 
     Texture texture_;
     int hframes_ = 1;

@@ -140,7 +140,7 @@ void TextureButton::draw(RenderQueue& q, const Transform2D& xf, const Color& mod
             draw_nine_patch(q, tex.get(), xf, {{}, size()}, slice_margin_, slice_margin_, tint,
                             z_index());
         else
-            q.push_quad(tex.get(), xf, {}, size(), 0, 0, 1, 1, tint, z_index());
+            push_visible_picture(q, tex.get(), xf, {}, size(), tint, z_index());
     } else
         draw_panel(q, xf, {{}, size()}, fallback_, tint, z_index());
 }

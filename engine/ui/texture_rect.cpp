@@ -30,7 +30,7 @@ void TextureRect::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) 
         break;
     }
     }
-    q.push_quad(texture_.get(), xf, r.position, r.size, 0, 0, 1, 1, tint, z_index());
+    push_visible_picture(q, texture_.get(), xf, r.position, r.size, tint, z_index());
 }
 
 } // namespace vw
