@@ -1,21 +1,16 @@
 #include "engine/io/http_get.hpp"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "engine/io/curl_library.hpp"
 
 namespace vw::io {
 
 namespace {
 // The longest the worker sleeps between looks at its transfer; a stop wakes it at once.
 constexpr int POLL_MS = 1000;
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool is_https(const std::string& url) {
     static constexpr char SCHEME[] = "https://";
@@ -27,68 +22,83 @@ bool is_https(const std::string& url) {
 } // namespace
 
 // The transfer runs on the multi interface so that a stop can wake the worker out of its wait:
-// curl's progress callback comes only about once a second while nothing arrives.
+// curl's progress callback comes only about once a second while nothing arrives. Everything
+// from loading the library on happens on the worker, so that the caller never waits for it.
 struct HttpGet::Worker {
     Worker(std::string address, const HttpLimits& lim) : url(std::move(address)), limits(lim) {
-        init_curl_once();
-        multi = curl_multi_init();
-        easy = curl_easy_init();
-        if (!multi || !easy || !configure() || curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            if (easy) curl_easy_cleanup(easy);
-            easy = nullptr;
-            done = true;
-            return;
-        }
         thread = std::thread([this] { run(); });
     }
 
     ~Worker() {
-        stop = true;
-        if (multi) curl_multi_wakeup(multi);
-        if (thread.joinable()) thread.join();
-        if (multi) curl_multi_cleanup(multi);
+        {
+            std::lock_guard<std::mutex> lock(handles);
+            stop = true;
+            if (multi) curl->multi_wakeup(multi);
+        }
+        thread.join();
+    }
+
+    void run() {
+        curl = curl_library();
+        CURLcode code = start() ? transfer() : CURLE_FAILED_INIT;
+        if (code == CURLE_OK)
+            curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.response_code);
+        response.result = result_of(code);
+        if (response.result != HttpResult::Success) response.body.clear(); // no half pages
+        release();
+        done.store(true, std::memory_order_release);
+    }
+
+    bool start() {
+        std::lock_guard<std::mutex> lock(handles);
+        if (stop || !curl) return false;
+        multi = curl->multi_init();
+        easy = curl->easy_init();
+        return multi && easy && configure() && curl->multi_add_handle(multi, easy) == CURLM_OK;
     }
 
     bool configure() {
         const char* redirects = is_https(url) ? "https" : "http,https"; // never down to plain
-        return curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) ==
-                   CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::write) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        auto set = curl->easy_setopt;
+        return set(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+               set(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               set(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects) == CURLE_OK &&
+               set(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+               set(easy, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&
+               set(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               set(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               set(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
+               set(easy, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
+               set(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
+               set(easy, CURLOPT_WRITEFUNCTION, &Worker::write) == CURLE_OK &&
+               set(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+               set(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
                // A name lookup still under way is left to finish on its own, not waited for.
-               curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
+               set(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
     }
 
-    void run() {
+    CURLcode transfer() {
         int running = 1;
         while (running > 0 && !stop) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-            if (running > 0 && curl_multi_poll(multi, nullptr, 0, POLL_MS, nullptr) != CURLM_OK)
+            if (curl->multi_perform(multi, &running) != CURLM_OK) break;
+            if (running > 0 && curl->multi_poll(multi, nullptr, 0, POLL_MS, nullptr) != CURLM_OK)
                 break;
         }
         CURLcode code = CURLE_ABORTED_BY_CALLBACK; // stopped before the transfer ended
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        while (CURLMsg* m = curl->multi_info_read(multi, &left))
             if (m->msg == CURLMSG_DONE) code = m->data.result;
-        if (code == CURLE_OK)
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.response_code);
-        response.result = result_of(code);
-        if (response.result != HttpResult::Success) response.body.clear(); // no half pages
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        return code;
+    }
+
+    void release() {
+        std::lock_guard<std::mutex> lock(handles);
+        if (multi && easy) curl->multi_remove_handle(multi, easy);
+        if (easy) curl->easy_cleanup(easy);
+        if (multi) curl->multi_cleanup(multi);
         easy = nullptr;
-        done.store(true, std::memory_order_release);
+        multi = nullptr;
     }
 
     // Past the cap the transfer stops: the page is refused, not cut short and read.
@@ -113,6 +123,8 @@ struct HttpGet::Worker {
 
     std::string url;
     HttpLimits limits;
+    const CurlLibrary* curl = nullptr; // the worker's; the handles below are guarded
+    std::mutex handles;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     HttpResponse response; // the worker's until `done`, the main thread's after
