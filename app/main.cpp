@@ -1,4 +1,7 @@
 #include <SDL_error.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -49,9 +52,19 @@ bool usable_data_dir(const std::string& dir) {
                      dir.c_str(), std::strerror(err));
     return err == 0;
 }
+
+// The workers of the start (picture decoding, sound, the update check) each allocate for a
+// moment; glibc would give each its own arena, which keeps those pages once they are freed. In
+// one arena the main thread reuses them: megabytes less at the peak, at no measured frame cost.
+void share_one_heap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    share_one_heap();
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
