@@ -47,6 +47,12 @@ template <class Done> bool frames_until(Done done, const std::function<void()>& 
     return done();
 }
 
+// The device opens on the mixer's worker; frames go on while it does.
+bool opens(audio::Mixer& mixer) {
+    frames_until([&] { return !mixer.opening(); }, [&] { mixer.update(0.0); });
+    return mixer.device_open();
+}
+
 void lose_device(const audio::Mixer& mixer) {
     SDL_Event ev{};
     ev.type = SDL_AUDIODEVICEREMOVED;
@@ -77,7 +83,7 @@ struct AudioDevice : ::testing::Test {
 TEST_F(AudioDevice, EffectEndsByTheDevicesOwnNoticeAndBusesSetItsVolume) {
     test::TempDir dir;
     audio::Mixer mixer(false);
-    ASSERT_TRUE(mixer.device_open());
+    ASSERT_TRUE(opens(mixer));
     int sounds = mixer.add_bus("Sounds");
     auto id = mixer.play(tone(dir, 0.3), 1.0, -2.5, sounds);
     ASSERT_TRUE(mixer.is_playing(id));
@@ -94,7 +100,7 @@ TEST_F(AudioDevice, WithoutAnyDeviceEffectsPlayOnSilentlyUntilOneOpens) {
     test::TempDir dir;
     std::optional<EnvVar> none(std::in_place, "SDL_AUDIODRIVER", "no_such_driver");
     audio::Mixer mixer(false);
-    ASSERT_FALSE(mixer.device_open());
+    ASSERT_FALSE(opens(mixer));
     auto id = mixer.play(tone(dir, 0.1), 1.0, 0.0, mixer.add_bus("Sounds"));
     for (int i = 0; i < 5; ++i)
         mixer.update(FRAME);
@@ -110,7 +116,7 @@ TEST_F(AudioDevice, WithoutAnyDeviceEffectsPlayOnSilentlyUntilOneOpens) {
 TEST_F(AudioDevice, LostDeviceKeepsTheGameGoingAndIsPickedUpAgain) {
     test::TempDir dir;
     audio::Mixer mixer(false);
-    ASSERT_TRUE(mixer.device_open());
+    ASSERT_TRUE(opens(mixer));
     int bus = mixer.add_bus("Music");
     auto id = mixer.play(tone(dir, 1.0), 1.0, 0.0, bus);
     lose_device(mixer);
@@ -139,7 +145,7 @@ TEST_F(DiskRecording, PitchChangesTheLengthOfWhatIsPlayed) {
     for (double pitch : {0.85, 1.15}) {
         {
             audio::Mixer mixer(false);
-            ASSERT_TRUE(mixer.device_open());
+            ASSERT_TRUE(opens(mixer));
             auto id = mixer.play(sound, pitch, 0.0, mixer.add_bus("Sounds"));
             ASSERT_TRUE(
                 frames_until([&] { return !mixer.is_playing(id); }, [&] { mixer.update(0.0); }));
@@ -158,7 +164,7 @@ TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
             SceneTree tree;
             auto* audio = tree.root()->make_child<game::Audio>(
                 false, std::filesystem::path(dir.path()).string());
-            ASSERT_TRUE(audio->mixer().device_open());
+            ASSERT_TRUE(opens(audio->mixer()));
             audio->seed_pitches(3 + take);
             audio->play_fx("spell_hit0");
             ASSERT_TRUE(
@@ -177,6 +183,7 @@ TEST_F(AudioDevice, MusicFollowsItsBusAndComesBackWithTheDevice) {
     auto track = audio::load_music_file(VW_SOURCE_DIR "/tests/data/tone.ogg", error);
     ASSERT_TRUE(track) << error;
     audio::Mixer mixer(false);
+    ASSERT_TRUE(opens(mixer));
     int bus = mixer.add_bus("Music");
     mixer.play_music(track, -1.94, bus);
     EXPECT_EQ(Mix_PlayingMusic(), 1);

@@ -84,13 +84,9 @@ Mixer::Mixer(bool headless) {
     voices_.reserve(MAX_CHANNELS);
     Mixer* none = nullptr;
     if (headless || !g_device_owner.compare_exchange_strong(none, this)) return;
-    state_ = State::Closed;
-    owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    // Start-up may wait for the device; later attempts run on a worker.
-    if (owns_sdl_ && open_device())
-        on_opened();
-    else
-        retry_in_ = RETRY_SECONDS;
+    // Even the first attempt runs on the worker: a sound server's handshake or ALSA reading its
+    // configuration takes milliseconds the first frame need not wait for.
+    start_retry();
 }
 
 Mixer::~Mixer() {

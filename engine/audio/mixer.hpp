@@ -21,9 +21,9 @@ struct VoiceId {
 
 // The sound device behind SDL2_mixer: named buses in dB, fire-and-forget voices and one looping
 // music stream. Sound never stops the game: without a device (none at start, or it goes away)
-// every voice plays on silently for its own length, and a worker retries the device every few
-// seconds. A headless mixer never touches a device. One mixer owns the device per process; any
-// further one runs silent.
+// every voice plays on silently for its own length. A worker opens the device, from the start
+// and every few seconds while there is none. A headless mixer never touches a device. One mixer
+// owns the device per process; any further one runs silent.
 class Mixer {
   public:
     static constexpr int MAX_CHANNELS = 64;
@@ -63,6 +63,8 @@ class Mixer {
     void update(double dt);
 
     bool device_open() const { return state_ == State::Open; }
+    // An attempt to open the device is under way on the worker, as from the start.
+    bool opening() const { return state_ == State::Trying; }
     // SDL's id of the open output device, 0 when none.
     uint32_t device_id() const { return device_id_.load(); }
     size_t voices_playing() const;
