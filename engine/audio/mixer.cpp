@@ -145,22 +145,30 @@ void Mixer::start_retry() {
     state_ = State::Trying;
     retry_done_.store(false);
     retry_ok_.store(false);
+#ifdef __EMSCRIPTEN__
+    attempt_open(); // the browser build has no threads; its device opens at once
+#else
     // The main thread makes no SDL audio call until this worker is joined.
     retry_ = std::thread([this] {
-        // A fresh driver pick also finds a sound server that started after us.
-        if (!owns_sdl_)
-            owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        else
-            SDL_AudioInit(nullptr);
-        bool ok = owns_sdl_ && open_device();
-        retry_ok_.store(ok);
+        attempt_open();
         SDL_TLSCleanup(); // SDL's error text for this thread
-        retry_done_.store(true);
     });
+#endif
+}
+
+void Mixer::attempt_open() {
+    // A fresh driver pick also finds a sound server that started after us.
+    if (!owns_sdl_)
+        owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    else
+        SDL_AudioInit(nullptr);
+    bool ok = owns_sdl_ && open_device();
+    retry_ok_.store(ok);
+    retry_done_.store(true);
 }
 
 void Mixer::finish_retry() {
-    retry_.join();
+    if (retry_.joinable()) retry_.join();
     if (retry_ok_.load()) {
         on_opened();
     } else {

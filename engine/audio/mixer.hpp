@@ -91,6 +91,7 @@ class Mixer {
     void on_opened();
     void close_device();
     void start_retry();
+    void attempt_open();
     void finish_retry();
     void advance_voices(double dt);
     void end_voice(Voice& v);
