@@ -293,6 +293,7 @@ TEST_F(SdlBackendTest, AControllerPluggedInLaterTapsWithItsAButton) {
     // The dummy driver's window never has the focus, and SDL holds a controller's presses
     // back from a window without it.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    backend->present(RenderQueue{}); // controllers are looked for from the first frame on
     poll();
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -56,6 +56,7 @@ class SdlBackend final : public Backend {
     void draw_canvas(const RenderQueue& q);
     void act(WindowAction action, const SDL_Event& e);
     void toggle_fullscreen();
+    void finish_opening();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -67,6 +68,9 @@ class SdlBackend final : public Backend {
     WindowMapping mapping_;
     // Controllers plugged in, at start or later; each is opened as SDL reports it.
     std::vector<SDL_GameController*> controllers_;
+    bool controllers_on_ = false;
+    bool opening_ = true; // until the first frame is shown
+    std::string icon_path_;
 };
 
 // With no display to reach, SDL picks its offscreen driver by itself and the game would run
@@ -75,7 +79,7 @@ constexpr const char* NO_DISPLAY = "no display to show it on (DISPLAY and WAYLAN
                                    "none); run with --headless, or name a driver in "
                                    "SDL_VIDEODRIVER";
 
-constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 bool video_driver_named() {
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -121,11 +125,7 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    if (!opts.icon_path.empty())
-        if (SDL_Surface* icon = IMG_Load(opts.icon_path.c_str())) {
-            SDL_SetWindowIcon(window_, icon);
-            SDL_FreeSurface(icon);
-        }
+    icon_path_ = opts.icon_path;
     Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (opts.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
@@ -157,7 +157,20 @@ SdlBackend::~SdlBackend() {
         ++renderer_generation();
     }
     if (window_) SDL_DestroyWindow(window_);
+    if (controllers_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SUBSYSTEMS);
+}
+
+// Neither is needed to show the first frame, which would wait some 5 ms for them. Controllers
+// plugged in already are reported as the subsystem starts, like any plugged in later.
+void SdlBackend::finish_opening() {
+    opening_ = false;
+    controllers_on_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (icon_path_.empty()) return;
+    if (SDL_Surface* icon = IMG_Load(icon_path_.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 // Sizes are read each frame: the window may have been resized, moved to another screen or
@@ -236,6 +249,7 @@ void SdlBackend::present(const RenderQueue& q) {
     if (!mapping_.box.empty()) draw_canvas(q);
     if (!shot_path_.empty()) write_screenshot();
     SDL_RenderPresent(renderer_);
+    if (opening_) finish_opening();
 }
 
 // The canvas at its letterbox: the viewport in output pixels, then one scale both ways, so the
