@@ -58,8 +58,9 @@ Texture texture_from_surface(SDL_Surface* surface, std::string name = {});
 SDL_Surface* make_rgba_surface(int width, int height);
 // Rectangles that hold every pixel of the picture with any alpha, and a pixel round each, so that
 // filtering at their edges draws what the whole picture would. Worked out once, from the decoded
-// pixels, on the main thread (which frees them when it uploads); null when the pixels are gone
-// before anything asked.
+// pixels, by the one thread that holds the picture (the main thread, which frees them when it
+// uploads, or a worker before it hands the picture over); null when the pixels are gone before
+// anything asked.
 const std::vector<PixelRect>* visible_parts(TextureData& tex);
 // The smallest rectangle holding every pixel with any alpha and a pixel round it, empty for a
 // picture with none: worked out like visible_parts, once; null when the pixels are gone.

@@ -5,7 +5,10 @@ namespace vw::io {
 PictureWarmup::PictureWarmup(std::vector<std::string> paths)
     : worker_([this, paths = std::move(paths)] {
           for (const std::string& p : paths)
-              if (Texture t = load_texture_file(p)) held_.push_back(std::move(t));
+              if (Texture t = load_texture_file(p)) {
+                  visible_box(*t);
+                  held_.push_back(std::move(t));
+              }
       }) {}
 
 PictureWarmup::~PictureWarmup() {

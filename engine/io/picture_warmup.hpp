@@ -8,7 +8,7 @@
 namespace vw::io {
 
 // Decodes pictures on a worker while the main thread gets on with its start-up (opening the
-// window), so that the first scene finds them decoded. It holds them until it goes. In a browser,
+// window), so that the first scene finds them decoded and their visible boxes worked out. It holds them until it goes. In a browser,
 // which gives the page no worker for this, it decodes them at once.
 class PictureWarmup {
   public:
