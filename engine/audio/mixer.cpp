@@ -1,12 +1,12 @@
 #include "engine/audio/mixer.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/decibels.hpp"
+#include "engine/audio/mixer_library.hpp"
 
 namespace vw::audio {
 
@@ -41,7 +41,7 @@ void SDLCALL play_at_pitch(int, void* stream, int len, void* udata) {
 }
 
 // Starts `pcm` at `pitch` on the free channel `ch`.
-bool play_on_channel(int ch, const Pcm& pcm, double pitch) {
+bool play_on_channel(const MixerLibrary& mix, int ch, const Pcm& pcm, double pitch) {
     size_t frames = pcm.frames();
     if (frames == 0) return false;
     size_t total = pitched_frames(frames, pitch);
@@ -56,9 +56,9 @@ bool play_on_channel(int ch, const Pcm& pcm, double pitch) {
     c.chunk.alen = static_cast<Uint32>(loop_frames * sizeof(int16_t) * CHANNELS);
     c.chunk.volume = MIX_MAX_VOLUME;
     // A channel's effects are dropped each time it ends, so each play registers its own.
-    if (!Mix_RegisterEffect(ch, &play_at_pitch, nullptr, &c)) return false;
-    if (Mix_PlayChannel(ch, &c.chunk, static_cast<int>(loops) - 1) == ch) return true;
-    Mix_UnregisterAllEffects(ch);
+    if (!mix.register_effect(ch, &play_at_pitch, nullptr, &c)) return false;
+    if (mix.play_channel_timed(ch, &c.chunk, static_cast<int>(loops) - 1, -1) == ch) return true;
+    mix.unregister_all_effects(ch);
     return false;
 }
 
@@ -112,15 +112,16 @@ int Mixer::on_sdl_event(void* self, SDL_Event* ev) {
 
 bool Mixer::open_device() {
     // No format changes allowed: SDL converts for the hardware, so decoded sounds stay valid.
-    return Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, CHUNK_FRAMES, nullptr, 0) == 0;
+    return mix_->open_audio_device(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, CHUNK_FRAMES, nullptr, 0) ==
+           0;
 }
 
 void Mixer::on_opened() {
     state_ = State::Open;
-    Mix_AllocateChannels(MAX_CHANNELS);
+    mix_->allocate_channels(MAX_CHANNELS);
     for (auto& done : g_channel_done)
         done.store(false);
-    Mix_ChannelFinished(&on_channel_done);
+    mix_->channel_finished(&on_channel_done);
     device_id_.store(find_open_device());
     lost_.store(false);
     SDL_AddEventWatch(&Mixer::on_sdl_event, this);
@@ -134,8 +135,8 @@ void Mixer::close_device() {
     channel_voice_.fill(-1);
     drop_music_stream();
     SDL_DelEventWatch(&Mixer::on_sdl_event, this);
-    Mix_ChannelFinished(nullptr);
-    Mix_CloseAudio();
+    mix_->channel_finished(nullptr);
+    mix_->close_audio();
     device_id_.store(0);
     state_ = State::Closed;
     retry_in_ = RETRY_SECONDS;
@@ -162,7 +163,8 @@ void Mixer::attempt_open() {
         owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     else
         SDL_AudioInit(nullptr);
-    bool ok = owns_sdl_ && open_device();
+    mix_ = mixer_library();
+    bool ok = owns_sdl_ && mix_ && open_device();
     retry_ok_.store(ok);
     retry_done_.store(true);
 }
@@ -225,8 +227,8 @@ void Mixer::apply_volumes() {
     if (state_ != State::Open) return;
     for (auto& v : voices_)
         if (v.active && v.channel >= 0)
-            Mix_Volume(v.channel, mix_volume(v.gain_db + bus_db(v.bus)));
-    if (stream_) Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
+            mix_->volume(v.channel, mix_volume(v.gain_db + bus_db(v.bus)));
+    if (stream_) mix_->volume_music(mix_volume(music_gain_db_ + bus_db(music_bus_)));
 }
 
 int Mixer::free_channel() const {
@@ -255,8 +257,8 @@ VoiceId Mixer::play(const Sound& sound, double pitch, double gain_db, int bus) {
     int ch = state_ == State::Open ? free_channel() : -1;
     if (ch >= 0) {
         g_channel_done[static_cast<size_t>(ch)].store(false);
-        Mix_Volume(ch, mix_volume(gain_db + bus_db(bus)));
-        if (play_on_channel(ch, sound->pcm, pitch)) {
+        mix_->volume(ch, mix_volume(gain_db + bus_db(bus)));
+        if (play_on_channel(*mix_, ch, sound->pcm, pitch)) {
             v.channel = ch;
             channel_voice_[static_cast<size_t>(ch)] = static_cast<int>(slot);
         }
@@ -272,7 +274,7 @@ bool Mixer::is_playing(VoiceId id) const {
 void Mixer::stop(VoiceId id) {
     if (!is_playing(id)) return;
     Voice& v = voices_[id.slot];
-    if (v.channel >= 0) Mix_HaltChannel(v.channel);
+    if (v.channel >= 0) mix_->halt_channel(v.channel);
     end_voice(v);
 }
 
@@ -299,32 +301,32 @@ void Mixer::set_paused(bool on) {
     paused_ = on;
     if (state_ != State::Open) return;
     if (on) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix_->pause(-1);
+        mix_->pause_music();
     } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        mix_->resume(-1);
+        mix_->resume_music();
     }
 }
 
 void Mixer::start_music_stream() {
-    stream_ = Mix_LoadMUS(music_->path.c_str());
+    stream_ = mix_->load_mus(music_->path.c_str());
     // A track the decoder refuses (or gone from the disk) plays on silently, like one without a
     // device.
     if (!stream_) return;
-    Mix_VolumeMusic(mix_volume(music_gain_db_ + bus_db(music_bus_)));
-    Mix_PlayMusic(stream_, -1);
-    if (paused_) Mix_PauseMusic();
-    double length = Mix_MusicDuration(stream_);
+    mix_->volume_music(mix_volume(music_gain_db_ + bus_db(music_bus_)));
+    mix_->play_music(stream_, -1);
+    if (paused_) mix_->pause_music();
+    double length = mix_->music_duration(stream_);
     // Back from a lost device: pick the loop up where it would be by now.
     if (music_elapsed_ > 0.0 && length > 0.0)
-        Mix_SetMusicPosition(std::fmod(music_elapsed_, length));
+        mix_->set_music_position(std::fmod(music_elapsed_, length));
 }
 
 void Mixer::drop_music_stream() {
     if (!stream_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(stream_);
+    mix_->halt_music();
+    mix_->free_music(stream_);
     stream_ = nullptr;
 }
 

@@ -14,6 +14,8 @@ union SDL_Event;
 
 namespace vw::audio {
 
+struct MixerLibrary;
+
 struct VoiceId {
     uint32_t slot = UINT32_MAX;
     uint32_t generation = 0;
@@ -87,7 +89,7 @@ class Mixer {
     };
 
     static int on_sdl_event(void* self, SDL_Event* ev);
-    static bool open_device();
+    bool open_device();
     void on_opened();
     void close_device();
     void start_retry();
@@ -110,6 +112,8 @@ class Mixer {
     int music_bus_ = 0;
     double music_elapsed_ = 0.0;
     _Mix_Music* stream_ = nullptr;
+    // Set by the worker that opens the device; the main thread calls it only while it is open.
+    const MixerLibrary* mix_ = nullptr;
     double retry_in_ = 0.0;
     std::thread retry_;
     std::atomic<bool> retry_done_{false};
