@@ -130,6 +130,27 @@ TEST(BackgroundLoad, UnpacedTheWorkerRunsToTheEndOnItsOwn) {
     EXPECT_NE(load.result(), nullptr);
 }
 
+// Unpaced, a second worker decodes from the last file back: the scene still holds every picture
+// in the order of its files, and a missing one still fails the load.
+TEST(BackgroundLoad, UnpacedTwoWorkersHandOverEveryPictureInOrder) {
+    Assets assets;
+    io::BackgroundLoad::set_paced(false);
+    io::BackgroundLoad whole{io::StagedLoader("test/three")};
+    io::BackgroundLoad broken{io::StagedLoader("test/broken")};
+    whole.join();
+    broken.join();
+    io::BackgroundLoad::set_paced(true);
+    ASSERT_NE(whole.result(), nullptr);
+    const auto& pictures = whole.result()->resources();
+    ASSERT_EQ(pictures.size(), 3u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i].first, assets.files[i]);
+        ASSERT_NE(pictures[i].second, nullptr);
+        EXPECT_EQ(pictures[i].second->width, 8 + static_cast<int>(i));
+    }
+    EXPECT_EQ(broken.result(), nullptr);
+}
+
 TEST(BackgroundLoad, LeavingMidLoadStopsAndJoinsTheWorker) {
     Assets assets;
     auto load = std::make_unique<io::BackgroundLoad>(io::StagedLoader("test/three"));

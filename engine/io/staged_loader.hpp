@@ -48,6 +48,7 @@ class StagedLoader {
     bool opened() const { return asset_ != nullptr; }
     int stage_count() const { return static_cast<int>(files_.size()); }
     int stage() const { return stage_; }
+    const std::vector<std::string>& files() const { return files_; }
     // Decodes the current stage's file: Finished after the last one, Failed on a missing or
     // damaged file or an asset that could not be opened.
     Status poll();
