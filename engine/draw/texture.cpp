@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/draw/png_decode.hpp"
 #include "engine/io/asset_path.hpp"
 
 namespace vw {
@@ -229,7 +230,10 @@ Texture load_texture_file(const std::string& path) {
         if (Texture t = kept_texture(path, stamp, pixels)) return t;
     Texture t = pixels ? nullptr : png_size(file, path);
     pixels = !t;
-    if (!t) t = texture_from_surface(IMG_Load(file.c_str()), path);
+    if (!t) {
+        SDL_Surface* s = decode_png_file(file);
+        t = texture_from_surface(s ? s : IMG_Load(file.c_str()), path);
+    }
     if (t && stamped) {
         std::lock_guard lock(decoded_mutex());
         decoded()[path] = {stamp, pixels, t};
