@@ -363,7 +363,7 @@ def make_sky():
     base = indigo[None, None, :] * (0.18 + 0.1 * fine[..., None])
     rgb = base + violet * (neb[..., None] * 0.55) * (0.7 + 0.6 * fine[..., None]) + teal * (neb2[..., None] * 0.35)
     rgb = np.clip(rgb, 0, 1)
-    save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png")
+    save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png", True)
     # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
     lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
     tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
@@ -375,8 +375,9 @@ def make_sky():
     dust_rgba = np.frombuffer(dust.get_data(), dtype=np.uint8).reshape(h, dust.get_stride())
     dust_rgba = dust_rgba[:, :w * 4].reshape(h, w, 4) / 255.0
     tint = tint * (1 - dust_rgba[..., 3:4]) + dust_rgba[..., 2::-1]
-    save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png")
-    save_png(stars, "Art/Bg/bg_dimension2.png")
+    save_png(to_surface(np.dstack([np.clip(tint, 0, 1), np.ones((h, w))])), "Art/Bg/bg_dimension.png",
+             True)
+    save_png(stars, "Art/Bg/bg_dimension2.png", True)
 
 
 # ---------------------------------------------------------------- UI

@@ -5,8 +5,11 @@ Every part is filled, given one highlight band (top-left) and one shadow band
 """
 import math
 import os
+import struct
+import zlib
 
 import cairo
+import numpy as np
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUTLINE = (0.15, 0.11, 0.21)
@@ -200,11 +203,48 @@ def surface(w, h):
     return s, cairo.Context(s)
 
 
-def save_png(surf, relpath):
+def save_png(surf, relpath, rows_by_row_above=False):
+    """Writes the surface as cairo would. rows_by_row_above: every row filtered against the one
+    above (PNG's "Up"), the same pixels in a file the game decodes several times faster than
+    cairo's own choice of filters; for the full-screen pictures, whose decoding is most of a load.
+    """
     path = os.path.join(ROOT, relpath)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    surf.write_to_png(path)
+    if rows_by_row_above:
+        write_png_up(path, *straight_pixels(surf))
+    else:
+        surf.write_to_png(path)
     return path
+
+
+def straight_pixels(surf):
+    """The surface's pixels as cairo's PNG writer gives them: RGB when every pixel is opaque,
+    otherwise RGBA with the alpha divided out as cairo rounds it."""
+    w, h = surf.get_width(), surf.get_height()
+    data = np.frombuffer(surf.get_data(), dtype=np.uint8).reshape(h, surf.get_stride())
+    px = data[:, :w * 4].reshape(h, w, 4).astype(np.uint32)
+    b, g, r, a = px[..., 0], px[..., 1], px[..., 2], px[..., 3]  # ARGB32, little-endian
+    if (a == 255).all():
+        return np.dstack([r, g, b]).astype(np.uint8), 2
+    safe = np.maximum(a, 1)
+    def straight(c):
+        return np.where(a == 0, 0, (c * 255 + a // 2) // safe)
+    return np.dstack([straight(r), straight(g), straight(b), np.where(a == 0, 0, a)]).astype(np.uint8), 6
+
+
+def write_png_up(path, pixels, color_type):
+    h, w, channels = pixels.shape
+    rows = pixels.reshape(h, w * channels).astype(np.int16)
+    up = np.vstack([rows[:1], rows[1:] - rows[:-1]]) & 0xFF
+    raw = np.hstack([np.full((h, 1), 2, dtype=np.uint8), up.astype(np.uint8)]).tobytes()
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, color_type, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+                + chunk(b"IEND", b""))
 
 
 def soft_glow(ctx, cx, cy, r, color, alpha=1.0):
