@@ -65,7 +65,13 @@ const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music(
 Audio::Audio(bool headless, std::string asset_dir)
     : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(headless)),
       music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
-    load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
+    auto decode_sounds = [this, asset_dir] {
+        load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
+    };
+    if (headless)
+        decode_sounds();
+    else
+        sound_decoding_.emplace(decode_sounds);
     load_all(available_music(), music_, asset_dir, audio::load_music_file);
     music_player_ = make_child<audio::MusicPlayer>("MusicStreamPlayer", mixer_, music_bus_);
     players_.fill(PLAYERS_AT_ONCE, [this] {
@@ -88,6 +94,7 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
     if (!*sound_on_) return;
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
+    if (sound_decoding_) sound_decoding_->wait();
     const SoundEntry& entry = available_sounds()[i];
     // Drawn even when the file is missing, so a broken install replays the same sounds.
     double pitch = entry.pitch == Pitch::Random

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/node_pool.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/platform/worker.hpp"
 #include "game/globals/services.hpp"
 
 namespace vw::game {
@@ -90,6 +92,9 @@ class Audio : public vw::Node {
     static constexpr bool ALWAYS_ON = true;
     const bool* sound_on_ = &ALWAYS_ON;
     const bool* music_on_ = &ALWAYS_ON;
+    // With a window the effects decode on a worker, which the first effect played waits for:
+    // the first frame need not. Headless they decode at once.
+    std::optional<Worker> sound_decoding_;
 };
 
 } // namespace vw::game
