@@ -158,12 +158,14 @@ void Mixer::start_retry() {
 }
 
 void Mixer::attempt_open() {
+    // The library first: while it loads, a thread the main thread starts waits for it, and at
+    // start-up the title starts one a few milliseconds from now.
+    mix_ = mixer_library();
     // A fresh driver pick also finds a sound server that started after us.
     if (!owns_sdl_)
         owns_sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     else
         SDL_AudioInit(nullptr);
-    mix_ = mixer_library();
     bool ok = owns_sdl_ && mix_ && open_device();
     retry_ok_.store(ok);
     retry_done_.store(true);
