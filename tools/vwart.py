@@ -229,7 +229,7 @@ def straight_pixels(surf):
     safe = np.maximum(a, 1)
     def straight(c):
         return np.where(a == 0, 0, (c * 255 + a // 2) // safe)
-    return np.dstack([straight(r), straight(g), straight(b), np.where(a == 0, 0, a)]).astype(np.uint8), 6
+    return np.dstack([straight(r), straight(g), straight(b), a]).astype(np.uint8), 6
 
 
 def write_png_up(path, pixels, color_type):

@@ -91,7 +91,7 @@ Mixer::Mixer(bool headless) {
 
 Mixer::~Mixer() {
     if (state_ == State::Headless) return;
-    if (retry_.joinable()) retry_.join();
+    retry_.reset();
     if (retry_ok_.load() && state_ == State::Trying) state_ = State::Open;
     if (state_ == State::Open) close_device();
     if (owns_sdl_ && !g_leave_driver.load()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -146,15 +146,8 @@ void Mixer::start_retry() {
     state_ = State::Trying;
     retry_done_.store(false);
     retry_ok_.store(false);
-#ifdef __EMSCRIPTEN__
-    attempt_open(); // the browser build has no threads; its device opens at once
-#else
     // The main thread makes no SDL audio call until this worker is joined.
-    retry_ = std::thread([this] {
-        attempt_open();
-        SDL_TLSCleanup(); // SDL's error text for this thread
-    });
-#endif
+    retry_.emplace([this] { attempt_open(); });
 }
 
 void Mixer::attempt_open() {
@@ -172,7 +165,7 @@ void Mixer::attempt_open() {
 }
 
 void Mixer::finish_retry() {
-    if (retry_.joinable()) retry_.join();
+    retry_.reset();
     if (retry_ok_.load()) {
         on_opened();
     } else {

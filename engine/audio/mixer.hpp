@@ -2,12 +2,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/sound.hpp"
+#include "engine/platform/worker.hpp"
 
 struct _Mix_Music;
 union SDL_Event;
@@ -115,7 +116,7 @@ class Mixer {
     // Set by the worker that opens the device; the main thread calls it only while it is open.
     const MixerLibrary* mix_ = nullptr;
     double retry_in_ = 0.0;
-    std::thread retry_;
+    std::optional<Worker> retry_;
     std::atomic<bool> retry_done_{false};
     std::atomic<bool> retry_ok_{false};
     std::atomic<bool> lost_{false};

@@ -9,12 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/io/files.hpp"
+
 namespace vw {
 
 namespace {
 constexpr uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Far beyond any picture of ours; anything bigger is left to SDL_image.
 constexpr uint32_t MAX_SIDE = 8192;
+constexpr size_t MAX_FILE_BYTES = 64u << 20;
 
 struct Header {
     uint32_t width = 0;
@@ -24,19 +27,6 @@ struct Header {
 
 uint32_t big_endian(const uint8_t* b) {
     return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-}
-
-bool read_whole(const std::string& file, std::vector<uint8_t>& out) {
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    if (!in) return false;
-    Sint64 size = SDL_RWsize(in);
-    bool ok = size > 0;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = SDL_RWread(in, out.data(), out.size(), 1) == 1;
-    }
-    SDL_RWclose(in);
-    return ok;
 }
 
 bool read_header(const uint8_t* d, uint32_t len, Header& h) {
@@ -165,8 +155,9 @@ SDL_Surface* decode_png(const uint8_t* bytes, size_t size) {
 }
 
 SDL_Surface* decode_png_file(const std::string& file) {
-    std::vector<uint8_t> png;
-    return read_whole(file, png) ? decode_png(png.data(), png.size()) : nullptr;
+    std::string png;
+    if (io::read_file_up_to(file, png, MAX_FILE_BYTES) != 0) return nullptr;
+    return decode_png(reinterpret_cast<const uint8_t*>(png.data()), png.size());
 }
 
 } // namespace vw

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "engine/platform/worker.hpp"
+
 // The desktop's loads: each on a worker thread of its own.
 namespace vw::io {
 
@@ -19,11 +21,8 @@ class DecodeFromTheEnd {
           worker_([this] { run(); }) {}
 
     ~DecodeFromTheEnd() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        worker_.join();
+        std::lock_guard lock(mutex_);
+        stop_ = true;
     }
 
     // The load's own worker, before it decodes file `i`: takes it, or waits until this worker
@@ -54,7 +53,6 @@ class DecodeFromTheEnd {
             }
             done_.notify_all();
         }
-        SDL_TLSCleanup(); // a failed decode leaves SDL's error text in this thread's storage
     }
 
     const std::vector<std::string>& files_;
@@ -65,7 +63,7 @@ class DecodeFromTheEnd {
     size_t done_from_;    // and decoded from this on
     bool stop_ = false;
     std::vector<Texture> held_;
-    std::thread worker_;
+    Worker worker_; // last: it goes first, once the destructor has told it to stop
 };
 } // namespace
 

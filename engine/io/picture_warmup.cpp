@@ -11,12 +11,8 @@ PictureWarmup::PictureWarmup(std::vector<std::string> paths)
               }
       }) {}
 
-PictureWarmup::~PictureWarmup() {
-    wait();
-}
-
 void PictureWarmup::wait() {
-    if (worker_.joinable()) worker_.join();
+    worker_.wait();
 }
 
 } // namespace vw::io
