@@ -11,6 +11,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/ui_art.hpp"
 #include "game/ui/version_page.hpp"
 
 namespace vw::game {
@@ -60,7 +61,7 @@ TextureButton* picture_button(Node& parent, const char* name, const char* pictur
 void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTON) {
     auto* lbl = button.make_child<Label>("caption_lbl", text, font_size);
     lbl->set_align(Align::Center);
-    lbl->set_shadow(true);
+    ui_art::pill_caption(*lbl);
     lbl->set_position({CAPTION_CENTRE_X - CAPTION_ROOM / 2, 0});
     lbl->set_size({CAPTION_ROOM, PLAY_HEIGHT});
 }
