@@ -513,6 +513,30 @@ TEST(PreconditionsDeathTest, BrokenOnesStopTheDebugBuild) {
              a->area_entered.connect([&tree](Area2D*) { Area2D::step_all(tree); });
              Area2D::step_all(tree);
          }},
+        {"a node removed from a parent it is not a child of",
+         [] {
+             Node parent("parent"), stranger("stranger");
+             (void)parent.remove_child(&stranger);
+         }},
+        {"a node moved among children it is not one of",
+         [] {
+             Node parent("parent"), stranger("stranger");
+             parent.move_child(&stranger, 0);
+         }},
+        {"a stale id removed from the registry",
+         [] {
+             Node node("node");
+             NodeRegistry registry;
+             NodeRegistry::Id id = registry.add(&node);
+             registry.remove(id);
+             registry.remove(id);
+         }},
+        {"a runtime ended out of turn",
+         [] {
+             auto first = std::make_unique<Runtime>();
+             Runtime second;
+             first.reset();
+         }},
     };
     for (const Case& c : cases)
         EXPECT_DEATH(c.run(), "assertion failed") << c.what;

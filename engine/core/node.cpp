@@ -63,6 +63,7 @@ void Node::attach(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const auto& c) { return c.get() == child; });
+    VW_ASSERT(it != children_.end()); // only a child can be removed
     if (it == children_.end()) return nullptr;
     if (tree_) child->propagate_exit();
     std::unique_ptr<Node> out = std::move(*it);
@@ -74,6 +75,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 void Node::move_child(Node* child, size_t index) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const auto& c) { return c.get() == child; });
+    VW_ASSERT(it != children_.end()); // only a child can be moved
     if (it == children_.end()) return;
     std::unique_ptr<Node> keep = std::move(*it);
     children_.erase(it);

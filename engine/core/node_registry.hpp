@@ -21,18 +21,16 @@ class NodeRegistry {
     void remove(Id id);
     // The same slot under a new generation: handles to the old id read null. `id` must be live.
     Id renew(Id id);
-    Node* get(Id id) const {
-        return id.index < slots_.size() && slots_[id.index].generation == id.generation
-                   ? slots_[id.index].node
-                   : nullptr;
-    }
+    Node* get(Id id) const { return live(id) ? slots_[id.index].node : nullptr; }
 
   private:
     struct Slot {
         Node* node = nullptr;
         uint32_t generation = 1;
     };
-    bool live(Id id) const { return get(id) != nullptr; }
+    bool live(Id id) const {
+        return id.index < slots_.size() && slots_[id.index].generation == id.generation;
+    }
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };
