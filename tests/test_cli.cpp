@@ -163,22 +163,34 @@ TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
 }
 
 // Without a HOME that names a folder, the saves go to the account's home, which nss_wrapper
-// makes a scratch folder; with no home there either, the game stops with one line. Neither the
-// working directory nor the source tree ever gets a save.
+// makes a scratch folder; with no home there either, the game stops with one line that says
+// what was wrong with HOME. Neither the working directory nor the source tree ever gets a save.
 TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
     namespace fs = std::filesystem;
-    const std::pair<const char*, bool> cases[] = {
-        {"-u HOME", true},
-        {"HOME=", true},
-        {"HOME=relative/home", true},
-        {"HOME=/no/such/home", true},
-        {"-u HOME", false},
+    struct Case {
+        const char* home_env; // "@file" stands for a regular file
+        bool account_has_home;
+        const char* fault; // said when there is no home at all
     };
-    for (const auto& [home_env, account_has_home] : cases) {
+    const Case cases[] = {
+        {"-u HOME", true, ""},
+        {"HOME=", true, ""},
+        {"HOME=relative/home", true, ""},
+        {"HOME=/no/such/home", true, ""},
+        {"HOME=@file", true, ""},
+        {"-u HOME", false, "(HOME is not set, and the account has no home folder)"},
+        {"HOME=relative/home", false, "(HOME (relative/home) is no absolute path, and the"},
+        {"HOME=@file", false, "/file) names no folder, and the account has no home folder)"},
+    };
+    for (const auto& [home_env_text, account_has_home, fault] : cases) {
         vw::test::TempDir root;
         const std::string cwd = root.file("cwd"), home = root.file("home");
         fs::create_directories(cwd);
         fs::create_directories(home);
+        std::ofstream(root.file("file")) << "not a folder\n";
+        std::string home_env = home_env_text;
+        if (auto at = home_env.find("@file"); at != std::string::npos)
+            home_env.replace(at, 5, root.file("file"));
         const std::string account_home = account_has_home ? home : root.file("gone");
         std::ofstream(root.file("passwd"))
             << "player:x:" << getuid() << ":" << getgid() << "::" << account_home << ":/bin/sh\n";
@@ -190,12 +202,14 @@ TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
             " NSS_WRAPPER_GROUP=" + root.file("group") + " NSS_WRAPPER_DISABLE_DEEPBIND=1" +
             " ASAN_OPTIONS=verify_asan_link_order=0";
         auto run = run_game("--headless --frames 30", cwd, env);
-        const std::string label = std::string(home_env) + (account_has_home ? "" : ", no home");
+        const std::string label = home_env + (account_has_home ? "" : ", no home");
         EXPECT_TRUE(fs::is_empty(cwd)) << label;
         EXPECT_FALSE(fs::exists(VW_SOURCE_DIR "/vortel-wizard")) << label;
         if (!account_has_home) {
             EXPECT_EQ(run.status, 2) << label;
             EXPECT_EQ(run.err.rfind("vortel-wizard: no folder for the saves (", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(fault), std::string::npos) << label << ": " << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             continue;
         }
         EXPECT_EQ(run.status, 0) << label << ": " << run.err;
