@@ -109,25 +109,50 @@ TEST(Cli, BadScriptLinesAreRejectedWithTheirLineNumber) {
     EXPECT_EQ(out[2].x, 1);
 }
 
+namespace {
+// A seeded run from no saved files, as the first run on a new device would be; its trace without
+// the update check's line (the network answers when it answers).
+std::string seeded_trace(const std::string& trace_name, const std::string& args,
+                         const std::string& env = {}) {
+    vw::test::TempDir data;
+    std::string trace = testing::TempDir() + "/" + trace_name;
+    EXPECT_EQ(
+        run_game(args + " --seed 11 --autoplay --data-dir " + data.path() + " --trace " + trace, {},
+                 env)
+            .status,
+        0);
+    std::string kept, line;
+    std::istringstream lines(slurp(trace));
+    while (std::getline(lines, line))
+        if (line.find("\"ev\":\"update_notice\"") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+} // namespace
+
 TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
-    // Each run starts from no saved files, as the first run on a new device would.
-    auto run_once = [](const std::string& trace_name) {
-        vw::test::TempDir data;
-        std::string trace = testing::TempDir() + "/" + trace_name;
-        EXPECT_EQ(run_game("--headless --frames 1200 --seed 11 --start-run --autoplay --data-dir " +
-                           data.path() + " --trace " + trace)
-                      .status,
-                  0);
-        // The network answers when it answers: only the update check's line may move.
-        std::string kept, line;
-        std::istringstream lines(slurp(trace));
-        while (std::getline(lines, line))
-            if (line.find("\"ev\":\"update_notice\"") == std::string::npos) kept += line + "\n";
-        return kept;
-    };
-    std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
+    std::string a = seeded_trace("det_a.jsonl", "--headless --frames 1200 --start-run");
+    std::string b = seeded_trace("det_b.jsonl", "--headless --frames 1200 --start-run");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// A shot aims at a frame the headless trace found: a window's run, the title's loader included,
+// keeps the same frames, and the same flags give the same picture.
+TEST(Cli, AScreenshotShowsTheHeadlessTracesFrameEveryTime) {
+    const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120";
+    std::string headless = seeded_trace("shot_h.jsonl", "--headless --frames 500");
+    std::string pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string png = testing::TempDir() + "/shot_" + std::to_string(i) + ".png";
+        std::filesystem::remove(png);
+        std::string traced = seeded_trace(
+            "shot_w.jsonl", "--frames 500 --screenshot " + png + " --at-frame 499", window);
+        EXPECT_EQ(traced, headless);
+        pictures[i] = slurp(png);
+        std::filesystem::remove(png);
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same flags drew different frames";
 }
 
 TEST(Cli, AutoplaySkillDefaultsToNineTenths) {
