@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/parallax.hpp"
+#include "engine/platform/frame_loop.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
@@ -208,7 +209,7 @@ template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureBut
 
 bool TitleScreen::gui_input(const InputEvent& ev) {
     if (ev.type != InputEvent::Type::Back) return false;
-    tree()->quit();
+    if (program_may_quit()) tree()->quit();
     return true;
 }
 
