@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/asset_root.hpp"
+#include "app/data_dir_lock.hpp"
 #include "app/options.hpp"
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
     if (!usable_data_dir(opts.data_dir)) return 2;
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
+    // A playback keeps its saves in a directory of its own.
+    if (opts.replay.empty() && !vw::app::hold_data_dir(vw::io::user_data_dir(opts.data_dir)))
+        return 2;
     if (!vw::app::use_asset_root()) return 2;
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;

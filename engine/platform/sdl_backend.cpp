@@ -237,8 +237,6 @@ void SdlBackend::set_sampling(TextureData& data, SDL_Texture* tex, bool nearest)
 
 void SdlBackend::present(const RenderQueue& q) {
     update_mapping();
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer_, nullptr);
     // Only bars need the clear: a covered canvas filling the output would pay a whole pass of
     // the rasterizer for pixels drawn over at once.
     if (!q.canvas_covered() || !fills_output()) {
@@ -247,6 +245,10 @@ void SdlBackend::present(const RenderQueue& q) {
     }
     // A minimised window has no pixels to draw into.
     if (!mapping_.box.empty()) draw_canvas(q);
+    // Left so between frames: SDL's renderer rewrites a finger as a fraction of its viewport,
+    // and the mapping takes fingers as fractions of the whole output, as the mouse is.
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer_, nullptr);
     if (!shot_path_.empty()) write_screenshot();
     SDL_RenderPresent(renderer_);
     if (opening_) finish_opening();
@@ -318,9 +320,7 @@ void SdlBackend::write_screenshot() {
         shot_error_ = std::string("cannot read the frame back: ") + SDL_GetError();
         return;
     }
-    // The whole output, bars and all; the next frame sets its own viewport again.
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    // The whole output, bars and all (the viewport is left on it after drawing).
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
     if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
     shot_ok_ = rc == 0;

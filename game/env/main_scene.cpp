@@ -22,6 +22,8 @@ namespace {
 constexpr double CAST_TRAUMA = 0.4;
 constexpr double HIT_TRAUMA = 0.75;
 constexpr int RETRY_WAIT_FRAMES = 3;
+// The view glides to a captured hat instead of cutting there.
+constexpr double CAMERA_GLIDE = 0.3;
 constexpr const char* FIRST_TIME_TIP = "Tap to cast a spell, don't miss the hat!";
 // Made ahead when a run starts: the holder, a pair ahead and those still spinning out; one
 // streak fades before the next hop can draw another.
@@ -192,7 +194,7 @@ void MainScene::set_up_play_field() {
     hat_effects_.fill();
     zaps_.fill(ZAPS_AT_ONCE, [] { return std::make_unique<ZapFx>(); });
     Vec2 start = wiz_start_position->position();
-    move_camera(start);
+    move_camera(start, 0.0);
     auto* wiz = add_child(std::make_unique<Wizard>());
     wiz->set_position(start);
     wiz->ready_to_redirect_spell.connect(this, [this] { life_lost_retarget(); });
@@ -208,9 +210,9 @@ void MainScene::set_up_play_field() {
     spawn_hat(start, true, SPECIAL_KIND::NONE);
 }
 
-void MainScene::move_camera(Vec2 to) {
+void MainScene::move_camera(Vec2 to, double glide) {
     if (camera->position() == to) return;
-    camera->set_position(to);
+    camera->glide_to(to, glide);
     trace("camera").num("x", to.x).num("y", to.y);
 }
 
@@ -268,7 +270,7 @@ void MainScene::prepare_hat_spawns() {
 
 void MainScene::on_spell_hit(Hat* hat) {
     Vec2 centre = hat->hat_area->global_position();
-    move_camera(centre);
+    move_camera(centre, CAMERA_GLIDE);
     if (Wizard* wiz = wizard.get()) {
         wiz->set_position(centre);
         wiz->appear_fast();

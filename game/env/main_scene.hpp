@@ -84,7 +84,8 @@ class MainScene : public Node2D {
     void build_run();
     void continue_run();
     void set_up_play_field();
-    void move_camera(Vec2 to);
+    // The camera's target moves at once; the view drawn glides there over `glide` seconds.
+    void move_camera(Vec2 to, double glide);
     void trace_spawn(const Hat& hat, bool is_bot) const;
     void clean_up_pair(Hat* captured);
     void draw_zap(const Hat& hat);
