@@ -7,6 +7,7 @@
 #include "app/playback.hpp"
 #include "app/recorder.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/io/asset_path.hpp"
@@ -70,7 +71,7 @@ void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
 
 bool GameApp::init(std::vector<ScriptAction> script, std::unique_ptr<Backend> backend) {
     script_ = std::move(script);
-    Rng::set_seed_sequence(opts_.seed);
+    runtime().seed_sequence = opts_.seed;
     if (opts_.seed) visual_rng().seed(*opts_.seed);
     if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
         trace_failed();

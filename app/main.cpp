@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/asset_root.hpp"
 #include "app/data_dir_lock.hpp"
@@ -14,6 +15,7 @@
 #include "app/script.hpp"
 #include "app/session.hpp"
 #include "engine/audio/mixer.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
 
@@ -66,6 +68,9 @@ void share_one_heap() {
 
 int main(int argc, char** argv) {
     share_one_heap();
+    // The process's one runtime, made before anything that uses it. On the heap: where the host
+    // paces the frames, main gives up its stack while the game goes on.
+    auto runtime = std::make_unique<vw::Runtime>();
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
