@@ -15,6 +15,7 @@
 #include "engine/audio/mixer.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
+#include "engine/platform/signals.hpp"
 
 namespace {
 // Far beyond any script a person or a tool writes; a larger file is a mistake, not a script.
@@ -65,6 +66,7 @@ void share_one_heap() {
 
 int main(int argc, char** argv) {
     share_one_heap();
+    vw::ignore_broken_pipes();
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
@@ -75,5 +77,8 @@ int main(int argc, char** argv) {
     if (!load_script(opts.script, script)) return 2;
     // The process ends with the session.
     vw::audio::Mixer::leave_driver_to_exit();
+    // From here a stop signal ends the session as a window's close does: its temporary files
+    // removed, its trace whole.
+    vw::catch_stop_signals();
     return vw::app::run_session(opts, std::move(script));
 }
