@@ -8,18 +8,18 @@
 #include "app/recorder.hpp"
 #include "app/text_dump.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/platform/frame_loop.hpp"
+#include "engine/platform/signals.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
 
 namespace {
-// A frame that takes longer than this (a stall, a debugger) counts as this long.
-constexpr double MAX_FRAME_TIME = 0.25;
 
 Node* find_named(SceneTree& tree, const std::string& name) {
     Node* hit = nullptr;
@@ -48,7 +48,7 @@ void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
 
 bool GameApp::init(std::vector<ScriptAction> script, std::unique_ptr<Backend> backend) {
     script_ = std::move(script);
-    Rng::set_seed_sequence(opts_.seed);
+    runtime().seed_sequence = opts_.seed;
     if (opts_.seed) visual_rng().seed(*opts_.seed);
     if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
         trace_failed();
@@ -148,7 +148,7 @@ bool GameApp::step(double dt) {
     Trace::get().set_frame(tree_.frame_count());
     run_script_for(frame);
     events_.clear();
-    if (!backend_->poll(events_)) quit_ = true;
+    if (!backend_->poll(events_) || stop_signalled()) quit_ = true;
     if (playback_) playback_->input(frame, tree_, events_);
     for (auto& ev : events_)
         tree_.push_input(ev);

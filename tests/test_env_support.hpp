@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/io/background_load.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
@@ -24,6 +27,7 @@
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "support/fresh_runtime.hpp"
 #include "support/trace_capture.hpp"
 
 namespace vw::test_env {
@@ -31,21 +35,20 @@ namespace vw::test_env {
 using namespace vw::game;
 using Json = nlohmann::json;
 
-class PlayField : public ::testing::Test {
+class PlayField : protected test::FreshRuntime, public ::testing::Test {
   protected:
     // `fake_ads`: MONETIZE_ADS has the stand-in service of --fake-ads; otherwise none.
     explicit PlayField(bool fake_ads = false)
         : dir_(std::filesystem::temp_directory_path() /
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
-        Rng::set_seed_sequence(1000 + serial());
+        runtime.seed_sequence = 1000 + serial();
         app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial(), fake_ads);
         SETTINGS->first_time_tip = false; // no notice over the field
     }
     ~PlayField() override {
         tree.set_current_scene(nullptr);
         Trace::get().close();
-        Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -119,6 +122,22 @@ class PlayField : public ::testing::Test {
     }
 
     std::vector<Json> lines(const std::string& ev = {}) const { return capture_.lines(ev); }
+    // Names that more than one live node has among those a script presses, slides or reads:
+    // the controls it drives and the caption labels of buttons.
+    std::vector<std::string> shared_script_names() const {
+        std::map<std::string, int> seen;
+        tree.for_each_node([&](Node* n) {
+            if (n->is_queued_for_deletion()) return;
+            Node* up = n->parent();
+            bool caption =
+                up && dynamic_cast<BaseButton*>(up) && up->child(0) == n && dynamic_cast<Label*>(n);
+            if (caption || dynamic_cast<Scriptable*>(n)) ++seen[n->name()];
+        });
+        std::vector<std::string> out;
+        for (const auto& [name, count] : seen)
+            if (count > 1) out.push_back(name);
+        return out;
+    }
     // The names of the sounds played so far.
     std::vector<std::string> sounds() const { return capture_.field("sound", "name"); }
     std::vector<std::string> wizard_anims() const { return capture_.field("wizard", "anim"); }

@@ -34,11 +34,6 @@ std::unique_ptr<Hat> build_hat() {
     return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
 
-std::string& version_url() {
-    static std::string url;
-    return url;
-}
-
 void trace_screen(const char* name, bool shown) {
     trace("screen").str("name", name).str("state", shown ? "shown" : "hidden");
 }
@@ -48,7 +43,7 @@ MainScene::MainScene() : Node2D("main") {
     camera = make_child<Camera2D>("camera");
     wiz_start_position = make_child<Node2D>("wiz_start_position");
     wiz_start_position->set_position(START_MARKER);
-    canvas_title_screen = make_child<TitleScreen>(version_url());
+    canvas_title_screen = make_child<TitleScreen>(GAMESTATE->version_url);
 }
 
 std::unique_ptr<MainScene> make_main_scene() {
@@ -66,8 +61,7 @@ std::unique_ptr<Node> load_main_scene() {
     return make_main_scene();
 }
 
-void register_env_scenes(const std::string& url) {
-    version_url() = url;
+void register_env_scenes() {
     io::register_scene_asset(GameState::MAIN_SCENE,
                              {env_art::main_scene_files(), [] { return make_main_scene(); }});
     // The run's screens come with the hat scene, so that the worker decodes their pictures too.

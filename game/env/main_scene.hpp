@@ -106,8 +106,7 @@ std::unique_ptr<MainScene> make_main_scene();
 // not decoded again). A picture that cannot be read raises the load error, and the title comes
 // all the same, built without it.
 std::unique_ptr<Node> load_main_scene();
-// Registers the scene assets Env/main and Env/hat for the loader; the title reads the latest
-// version from `version_url`.
-void register_env_scenes(const std::string& version_url = {});
+// Registers the scene assets Env/main and Env/hat for the loader.
+void register_env_scenes();
 
 } // namespace vw::game
