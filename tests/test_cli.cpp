@@ -114,6 +114,7 @@ namespace {
 // the update check's line (the network answers when it answers).
 std::string seeded_trace(const std::string& trace_name, const std::string& args,
                          const std::string& env = {}) {
+    // A directory of its own: /tmp is shared with every other checkout running these tests.
     vw::test::TempDir data, out;
     std::string trace = out.file(trace_name);
     EXPECT_EQ(
@@ -149,6 +150,7 @@ TEST(Cli, AScreenshotShowsTheHeadlessTracesFrameEveryTime) {
             "shot_w.jsonl", "--frames 500 --screenshot " + png + " --at-frame 499", window);
         EXPECT_EQ(traced, headless);
         pictures[i] = slurp(png);
+        std::filesystem::remove(png);
     }
     EXPECT_FALSE(pictures[0].empty());
     EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same flags drew different frames";
