@@ -51,7 +51,7 @@ TextureButton* button(Node& parent, const char* name, std::string_view picture, 
 
 TextureButton* continue_button(Node& parent, const char* name, std::string_view picture, double y) {
     TextureButton* btn = button(parent, name, picture, {Camera2D::CANVAS_W / 2 - 220, y});
-    auto* caption = btn->make_child<Label>("caption", "", FONT_BUTTON);
+    auto* caption = btn->make_child<Label>(std::string(name) + "_lbl", "", FONT_BUTTON);
     caption->set_align(Align::Center);
     caption->set_shadow(true);
     caption->set_position({CAPTION_LEFT, 0});

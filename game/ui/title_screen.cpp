@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/parallax.hpp"
+#include "engine/platform/frame_loop.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
@@ -58,7 +59,8 @@ TextureButton* picture_button(Node& parent, const char* name, const char* pictur
 }
 
 void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTON) {
-    auto* lbl = button.make_child<Label>("caption_lbl", text, font_size);
+    // Named after its button: a script reads each caption by a name of its own.
+    auto* lbl = button.make_child<Label>(button.name() + "_lbl", text, font_size);
     lbl->set_align(Align::Center);
     lbl->set_shadow(true);
     lbl->set_position({CAPTION_CENTRE_X - CAPTION_ROOM / 2, 0});
@@ -207,7 +209,7 @@ template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureBut
 
 bool TitleScreen::gui_input(const InputEvent& ev) {
     if (ev.type != InputEvent::Type::Back) return false;
-    tree()->quit();
+    if (program_may_quit()) tree()->quit();
     return true;
 }
 
