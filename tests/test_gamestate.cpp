@@ -422,6 +422,8 @@ TEST_P(LevelTest, LevelsNeedOneCaptureMoreEveryTenLevels) {
     EXPECT_EQ(gs.stats.level, c.level);
     EXPECT_EQ(gs.stats.hats_per_level, c.hats_per_level);
     EXPECT_EQ(palettes, c.level);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), "level_up"), c.level)
+        << "every level-up has its sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
@@ -439,6 +441,7 @@ TEST_F(GameStateTest, NewHighscoreComesOncePerRunAndNotForAnEqualScore) {
     capture(1); // 30
     EXPECT_EQ(highscores, 1);
     EXPECT_TRUE(gs.stats.is_new_highscore);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"new_best", "level_up"}));
     capture(5);
     gs.bonus_reset(true); // a continue keeps the flag
     capture(3);
@@ -722,7 +725,8 @@ TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
     const json reset = trace_lines("bonus_reset").at(0);
     EXPECT_EQ(reset["from_life_lost"], true);
     EXPECT_EQ(reset["bonus"], 0.0);
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"lost_pop", "combo_lost"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"new_best", "level_up", "lost_pop", "combo_lost"}));
 }
 
 TEST_F(GameStateTest, HeartEventsReachTheTrace) {

@@ -223,6 +223,7 @@ void GameState::check_new_highscore() {
     stats.is_new_highscore = true;
     trace("new_highscore");
     new_highscore.emit();
+    fx_requested.emit("new_best");
 }
 
 void GameState::count_capture() {
@@ -237,6 +238,7 @@ void GameState::level_up() {
     new_hat_color_pallete();
     if (is_multiple(stats.level, increase_hpl_mod)) ++stats.hats_per_level;
     trace("level_up").integer("level", stats.level).integer("hats_per_level", stats.hats_per_level);
+    fx_requested.emit("level_up");
 }
 
 void GameState::check_data() {
