@@ -7,11 +7,13 @@
 #include "app/playback.hpp"
 #include "app/recorder.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/platform/frame_loop.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
@@ -19,6 +21,13 @@ namespace vw::app {
 namespace {
 // A frame that takes longer than this (a stall, a debugger) counts as this long.
 constexpr double MAX_FRAME_TIME = 0.25;
+
+// On a disabled button, or its caption: a control nobody can use, which text contrast exempts.
+bool inactive(const Node* n) {
+    for (; n; n = n->parent())
+        if (const auto* b = dynamic_cast<const BaseButton*>(n); b && b->disabled()) return true;
+    return false;
+}
 
 Node* find_named(SceneTree& tree, const std::string& name) {
     Node* hit = nullptr;
@@ -28,6 +37,21 @@ Node* find_named(SceneTree& tree, const std::string& name) {
     return hit;
 }
 } // namespace
+
+// One dump line for every text shown, with the box it is drawn in: what a contrast check of a
+// screenshot of this frame reads.
+void dump_shown_texts(SceneTree& tree) {
+    tree.for_each_node([](Node* n) {
+        const auto* c = dynamic_cast<const Control*>(n);
+        if (!c || !c->is_visible_in_tree() || !c->text_box() || n->is_queued_for_deletion()) return;
+        float alpha = c->inherited_modulate().a;
+        if (alpha <= 0.0f) return;
+        TraceLine line("dump");
+        line.str("node", n->name());
+        n->describe(line);
+        line.num("alpha", alpha).boolean("inactive", inactive(n));
+    });
+}
 
 void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
     using K = ScriptAction::Kind;
@@ -47,7 +71,7 @@ void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
 
 bool GameApp::init(std::vector<ScriptAction> script, std::unique_ptr<Backend> backend) {
     script_ = std::move(script);
-    Rng::set_seed_sequence(opts_.seed);
+    runtime().seed_sequence = opts_.seed;
     if (opts_.seed) visual_rng().seed(*opts_.seed);
     if (!opts_.trace.empty() && !Trace::get().open(opts_.trace)) {
         trace_failed();
@@ -110,6 +134,9 @@ void GameApp::apply(const ScriptAction& a) {
     case K::Dump:
         act_on_named_node(tree_, a);
         break;
+    case K::DumpTexts:
+        dump_shown_texts(tree_);
+        break;
     }
 }
 
@@ -129,6 +156,15 @@ bool GameApp::trace_failed() {
     return true;
 }
 
+// One shot keeps its name; a run of shots numbers each by its frame.
+std::string GameApp::shot_file(int64_t frame) const {
+    if (opts_.shots <= 1) return opts_.screenshot;
+    const std::string& f = opts_.screenshot;
+    size_t dot = f.rfind('.');
+    if (dot == std::string::npos || f.find('/', dot) != std::string::npos) dot = f.size();
+    return f.substr(0, dot) + "-" + std::to_string(frame) + f.substr(dot);
+}
+
 bool GameApp::step(double dt) {
     if (trace_failed()) return false;
     auto frame = static_cast<int64_t>(tree_.frame_count());
@@ -142,12 +178,14 @@ bool GameApp::step(double dt) {
     if (quit_) return false;
     if (recorder_) recorder_->frame(frame, dt, tree_.pending_input());
     tree_.frame(dt);
-    // Headless runs replay exactly: the loader's stage begun in this frame ends before the next.
-    if (backend_->headless()) io::BackgroundLoad::wait_all_stages();
+    // Headless runs and screenshots replay exactly: the loader's stage begun in this frame ends
+    // before the next, so frame N holds the same load however fast the worker is.
+    if (backend_->headless() || !opts_.screenshot.empty()) io::BackgroundLoad::wait_all_stages();
     if (!backend_->headless()) {
-        bool shoot = !opts_.screenshot.empty() && opts_.at_frame && *opts_.at_frame == frame;
+        bool shoot = !opts_.screenshot.empty() && opts_.at_frame && frame >= *opts_.at_frame &&
+                     frame < *opts_.at_frame + opts_.shots;
         std::string error;
-        if (shoot) backend_->save_screenshot(opts_.screenshot, error);
+        if (shoot) backend_->save_screenshot(shot_file(frame), error);
         render_tree(tree_, queue_);
         backend_->present(queue_);
         if (shoot && !backend_->screenshot_result(error)) {

@@ -40,6 +40,7 @@ class GameApp {
     void run_script_for(int64_t frame);
     void apply(const ScriptAction& a);
     bool step(double dt);
+    std::string shot_file(int64_t frame) const;
     bool trace_failed();
 
     Options opts_;

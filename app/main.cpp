@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/asset_root.hpp"
+#include "app/data_dir_lock.hpp"
 #include "app/options.hpp"
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
 #include "app/session.hpp"
 #include "engine/audio/mixer.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
 
@@ -65,11 +68,17 @@ void share_one_heap() {
 
 int main(int argc, char** argv) {
     share_one_heap();
+    // The process's one runtime, made before anything that uses it. On the heap: where the host
+    // paces the frames, main gives up its stack while the game goes on.
+    auto runtime = std::make_unique<vw::Runtime>();
     vw::app::Options opts;
     auto parsed = vw::app::parse_options(argc, argv, opts);
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
     if (!usable_data_dir(opts.data_dir)) return 2;
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
+    // A playback keeps its saves in a directory of its own.
+    if (opts.replay.empty() && !vw::app::hold_data_dir(vw::io::user_data_dir(opts.data_dir)))
+        return 2;
     if (!vw::app::use_asset_root()) return 2;
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;

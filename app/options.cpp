@@ -47,6 +47,10 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
                    ->check(CLI::NonNegativeNumber);
     shot->needs(at);
     at->needs(shot);
+    cli.add_option("--shots", o.shots,
+                   "With --screenshot: this many frames from --at-frame, FILE-FRAME.png each")
+        ->check(CLI::PositiveNumber)
+        ->needs(shot);
     auto* full = cli.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
     bool windowed = false;
     cli.add_flag("--windowed", windowed, "Windowed (the default)")->excludes(full);

@@ -20,6 +20,8 @@ struct Options {
     bool fake_ads = false;
     std::string screenshot;
     std::optional<int64_t> at_frame;
+    int64_t shots = 1; // consecutive frames from at_frame
+
     bool fullscreen = false;
     bool uncapped = false;
     std::string replay;           // "last", "best" or a file

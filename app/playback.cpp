@@ -85,6 +85,8 @@ void Playback::restore_saves(const io::SaveCipher& cipher) const {
             cipher.write_file(path, save.plain);
         else if (save.error == EBADMSG)
             io::replace_file(path, ""); // opens as damaged again
+        else if (save.error == EFBIG)
+            io::replace_file(path, std::string(io::SaveCipher::MAX_FILE_BYTES + 1, '\0'));
         else if (save.error != ENOENT)
             io::make_dirs(path); // a read the system refused: a directory refuses every read
     }

@@ -25,6 +25,9 @@ Recorder::Recorder(const Options& opts, const std::string& data_dir, const io::S
     tape_.start_run = opts.start_run;
     tape_.fake_ads = opts.fake_ads;
     tape_.difficulty = opts.difficulty;
+    for (const std::string& name :
+         {std::string(LAST_REPLAY), best_replay_name(0), best_replay_name(1), best_replay_name(2)})
+        io::remove_leftover_temporaries(io::join_path(data_dir, name));
     for (const char* name : {Settings::SETTINGS_FILE, Settings::DATA_FILE, Settings::P_DATA_FILE}) {
         io::Replay::SaveFile& save = tape_.saves.emplace_back();
         save.name = name;

@@ -1,4 +1,5 @@
 #include "app/save_tool.hpp"
+#include "app/data_dir_lock.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,8 @@ int run_save_tool(const Options& opts) {
     // for the first file opened after it.
     if (encrypt && !read_stdin(plain)) return fail("cannot read standard input");
     std::string dir = io::user_data_dir(opts.data_dir);
+    // Writing under a running game would be undone by it, or undo what it saves.
+    if (encrypt && !hold_data_dir(dir)) return 2;
     io::SaveCipher cipher = game::make_file_cipher(io::device_id(dir));
     std::string path = io::join_path(dir, name);
     if (encrypt) {

@@ -85,8 +85,10 @@ std::string parse_line(const std::vector<std::string>& w, ScriptAction& a) {
         a.name = w[2];
         return {};
     }
-    const std::pair<const char*, K> bare[] = {
-        {"focus_lost", K::FocusLost}, {"focus_gained", K::FocusGained}, {"quit", K::Quit}};
+    const std::pair<const char*, K> bare[] = {{"focus_lost", K::FocusLost},
+                                              {"focus_gained", K::FocusGained},
+                                              {"dump_texts", K::DumpTexts},
+                                              {"quit", K::Quit}};
     for (auto& [word, kind] : bare) {
         if (act != word) continue;
         a.kind = kind;

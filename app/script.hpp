@@ -9,7 +9,7 @@
 namespace vw::app {
 
 struct ScriptAction {
-    enum class Kind { Tap, Press, Slider, Dump, FocusLost, FocusGained, Key, Quit };
+    enum class Kind { Tap, Press, Slider, Dump, DumpTexts, FocusLost, FocusGained, Key, Quit };
     int64_t frame = 0;
     Kind kind = Kind::Tap;
     double x = 640.0;

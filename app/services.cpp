@@ -21,6 +21,7 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
                      const std::string& version_url) {
     Node* root = tree.root();
     auto* gs = root->make_child<GameState>();
+    gs->version_url = version_url;
     gs->make_main_scene = [] { return load_main_scene(); };
     root->make_child<Hats>();
     root->make_child<Settings>(data_dir, std::move(cipher), gs->progress)->start_up();
@@ -34,7 +35,7 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
     root->make_child<MonetizeAds>(fake_ads ? std::make_unique<FakeAds>() : nullptr);
     root->make_child<PauseScreen>();
     root->make_child<FocusNavigator>();
-    register_env_scenes(version_url);
+    register_env_scenes();
 }
 
 } // namespace vw::app

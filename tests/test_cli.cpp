@@ -109,25 +109,50 @@ TEST(Cli, BadScriptLinesAreRejectedWithTheirLineNumber) {
     EXPECT_EQ(out[2].x, 1);
 }
 
+namespace {
+// A seeded run from no saved files, as the first run on a new device would be; its trace without
+// the update check's line (the network answers when it answers).
+std::string seeded_trace(const std::string& trace_name, const std::string& args,
+                         const std::string& env = {}) {
+    vw::test::TempDir data;
+    std::string trace = testing::TempDir() + "/" + trace_name;
+    EXPECT_EQ(
+        run_game(args + " --seed 11 --autoplay --data-dir " + data.path() + " --trace " + trace, {},
+                 env)
+            .status,
+        0);
+    std::string kept, line;
+    std::istringstream lines(slurp(trace));
+    while (std::getline(lines, line))
+        if (line.find("\"ev\":\"update_notice\"") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+} // namespace
+
 TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
-    // Each run starts from no saved files, as the first run on a new device would.
-    auto run_once = [](const std::string& trace_name) {
-        vw::test::TempDir data;
-        std::string trace = testing::TempDir() + "/" + trace_name;
-        EXPECT_EQ(run_game("--headless --frames 1200 --seed 11 --start-run --autoplay --data-dir " +
-                           data.path() + " --trace " + trace)
-                      .status,
-                  0);
-        // The network answers when it answers: only the update check's line may move.
-        std::string kept, line;
-        std::istringstream lines(slurp(trace));
-        while (std::getline(lines, line))
-            if (line.find("\"ev\":\"update_notice\"") == std::string::npos) kept += line + "\n";
-        return kept;
-    };
-    std::string a = run_once("det_a.jsonl"), b = run_once("det_b.jsonl");
+    std::string a = seeded_trace("det_a.jsonl", "--headless --frames 1200 --start-run");
+    std::string b = seeded_trace("det_b.jsonl", "--headless --frames 1200 --start-run");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// A shot aims at a frame the headless trace found: a window's run, the title's loader included,
+// keeps the same frames, and the same flags give the same picture.
+TEST(Cli, AScreenshotShowsTheHeadlessTracesFrameEveryTime) {
+    const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120";
+    std::string headless = seeded_trace("shot_h.jsonl", "--headless --frames 500");
+    std::string pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string png = testing::TempDir() + "/shot_" + std::to_string(i) + ".png";
+        std::filesystem::remove(png);
+        std::string traced = seeded_trace(
+            "shot_w.jsonl", "--frames 500 --screenshot " + png + " --at-frame 499", window);
+        EXPECT_EQ(traced, headless);
+        pictures[i] = slurp(png);
+        std::filesystem::remove(png);
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same flags drew different frames";
 }
 
 TEST(Cli, AutoplaySkillDefaultsToNineTenths) {
@@ -163,22 +188,34 @@ TEST(Cli, StartedElsewhereItFindsItsAssetsAndKeepsRelativePaths) {
 }
 
 // Without a HOME that names a folder, the saves go to the account's home, which nss_wrapper
-// makes a scratch folder; with no home there either, the game stops with one line. Neither the
-// working directory nor the source tree ever gets a save.
+// makes a scratch folder; with no home there either, the game stops with one line that says
+// what was wrong with HOME. Neither the working directory nor the source tree ever gets a save.
 TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
     namespace fs = std::filesystem;
-    const std::pair<const char*, bool> cases[] = {
-        {"-u HOME", true},
-        {"HOME=", true},
-        {"HOME=relative/home", true},
-        {"HOME=/no/such/home", true},
-        {"-u HOME", false},
+    struct Case {
+        const char* home_env; // "@file" stands for a regular file
+        bool account_has_home;
+        const char* fault; // said when there is no home at all
     };
-    for (const auto& [home_env, account_has_home] : cases) {
+    const Case cases[] = {
+        {"-u HOME", true, ""},
+        {"HOME=", true, ""},
+        {"HOME=relative/home", true, ""},
+        {"HOME=/no/such/home", true, ""},
+        {"HOME=@file", true, ""},
+        {"-u HOME", false, "(HOME is not set, and the account has no home folder)"},
+        {"HOME=relative/home", false, "(HOME (relative/home) is no absolute path, and the"},
+        {"HOME=@file", false, "/file) names no folder, and the account has no home folder)"},
+    };
+    for (const auto& [home_env_text, account_has_home, fault] : cases) {
         vw::test::TempDir root;
         const std::string cwd = root.file("cwd"), home = root.file("home");
         fs::create_directories(cwd);
         fs::create_directories(home);
+        std::ofstream(root.file("file")) << "not a folder\n";
+        std::string home_env = home_env_text;
+        if (auto at = home_env.find("@file"); at != std::string::npos)
+            home_env.replace(at, 5, root.file("file"));
         const std::string account_home = account_has_home ? home : root.file("gone");
         std::ofstream(root.file("passwd"))
             << "player:x:" << getuid() << ":" << getgid() << "::" << account_home << ":/bin/sh\n";
@@ -190,12 +227,14 @@ TEST(Cli, WithoutAUsableHomeTheSavesGoToTheAccountsHome) {
             " NSS_WRAPPER_GROUP=" + root.file("group") + " NSS_WRAPPER_DISABLE_DEEPBIND=1" +
             " ASAN_OPTIONS=verify_asan_link_order=0";
         auto run = run_game("--headless --frames 30", cwd, env);
-        const std::string label = std::string(home_env) + (account_has_home ? "" : ", no home");
+        const std::string label = home_env + (account_has_home ? "" : ", no home");
         EXPECT_TRUE(fs::is_empty(cwd)) << label;
         EXPECT_FALSE(fs::exists(VW_SOURCE_DIR "/vortel-wizard")) << label;
         if (!account_has_home) {
             EXPECT_EQ(run.status, 2) << label;
             EXPECT_EQ(run.err.rfind("vortel-wizard: no folder for the saves (", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(fault), std::string::npos) << label << ": " << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             continue;
         }
         EXPECT_EQ(run.status, 0) << label << ": " << run.err;

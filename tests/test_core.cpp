@@ -8,7 +8,10 @@
 #include "engine/anim/tween.hpp"
 #include "engine/core/node_pool.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/resource_cache.hpp"
+#include "engine/io/staged_loader.hpp"
 #include "engine/physics/area2d.hpp"
 #include "tests/support/alloc_counter.hpp"
 
@@ -352,8 +355,37 @@ TEST(Timer, OneShotTimesOutOnce) {
     EXPECT_TRUE(t->is_stopped());
 }
 
+// A runtime made on top of another starts clean, and the one below comes back as it was when
+// the new one ends: its nodes, generators, caches and scene assets.
+TEST(Runtime, AFreshOneStartsCleanAndTheOneBelowComesBack) {
+    Runtime below;
+    below.seed_sequence = 9;
+    below.gameplay_rng.seed(3);
+    Node kept("kept");
+    Handle<Node> handle = kept.handle<Node>();
+    io::resource_cache().put("Art/a.png", std::make_shared<TextureData>());
+    io::register_scene_asset("test/scene", {});
+    uint32_t next_draw = Rng(below.gameplay_rng).randi();
+    {
+        Runtime fresh;
+        EXPECT_FALSE(fresh.seed_sequence);
+        EXPECT_EQ(gameplay_rng().last_seed(), 0u);
+        EXPECT_EQ(io::resource_cache().size(), 0u);
+        EXPECT_FALSE(io::find_scene_asset("test/scene"));
+        Node inner("inner");
+        EXPECT_EQ(inner.handle<Node>().get(), &inner);
+    }
+    EXPECT_EQ(&runtime(), &below);
+    EXPECT_EQ(handle.get(), &kept);
+    EXPECT_EQ(*below.seed_sequence, 9u);
+    EXPECT_EQ(gameplay_rng().randi(), next_draw);
+    EXPECT_TRUE(io::resource_cache().contains("Art/a.png"));
+    EXPECT_TRUE(io::find_scene_asset("test/scene"));
+}
+
 TEST(Rng, SeedSequenceMakesReseedsRepeatable) {
-    Rng::set_seed_sequence(40);
+    Runtime fresh;
+    fresh.seed_sequence = 40;
     Rng a, b;
     a.randomize();
     EXPECT_EQ(a.last_seed(), 40u);
@@ -369,7 +401,6 @@ TEST(Rng, SeedSequenceMakesReseedsRepeatable) {
         ASSERT_LE(r, 3.0);
         ASSERT_LT(c.pick(39), 39u);
     }
-    Rng::set_seed_sequence(std::nullopt);
 }
 
 namespace {
@@ -481,6 +512,30 @@ TEST(PreconditionsDeathTest, BrokenOnesStopTheDebugBuild) {
              b->set_polygon(square);
              a->area_entered.connect([&tree](Area2D*) { Area2D::step_all(tree); });
              Area2D::step_all(tree);
+         }},
+        {"a node removed from a parent it is not a child of",
+         [] {
+             Node parent("parent"), stranger("stranger");
+             (void)parent.remove_child(&stranger);
+         }},
+        {"a node moved among children it is not one of",
+         [] {
+             Node parent("parent"), stranger("stranger");
+             parent.move_child(&stranger, 0);
+         }},
+        {"a stale id removed from the registry",
+         [] {
+             Node node("node");
+             NodeRegistry registry;
+             NodeRegistry::Id id = registry.add(&node);
+             registry.remove(id);
+             registry.remove(id);
+         }},
+        {"a runtime ended out of turn",
+         [] {
+             auto first = std::make_unique<Runtime>();
+             Runtime second;
+             first.reset();
          }},
     };
     for (const Case& c : cases)

@@ -24,6 +24,7 @@
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "support/fresh_runtime.hpp"
 #include "support/trace_capture.hpp"
 
 namespace vw::test_env {
@@ -31,21 +32,20 @@ namespace vw::test_env {
 using namespace vw::game;
 using Json = nlohmann::json;
 
-class PlayField : public ::testing::Test {
+class PlayField : protected test::FreshRuntime, public ::testing::Test {
   protected:
     // `fake_ads`: MONETIZE_ADS has the stand-in service of --fake-ads; otherwise none.
     explicit PlayField(bool fake_ads = false)
         : dir_(std::filesystem::temp_directory_path() /
                ("vw_env_" + std::to_string(::getpid()) + "_" + std::to_string(++serial()))) {
         std::filesystem::create_directories(dir_);
-        Rng::set_seed_sequence(1000 + serial());
+        runtime.seed_sequence = 1000 + serial();
         app::create_services(tree, dir_.string(), cipher(), true, 1000 + serial(), fake_ads);
         SETTINGS->first_time_tip = false; // no notice over the field
     }
     ~PlayField() override {
         tree.set_current_scene(nullptr);
         Trace::get().close();
-        Rng::set_seed_sequence(std::nullopt);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

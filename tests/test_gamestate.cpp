@@ -11,6 +11,7 @@
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "support/alloc_counter.hpp"
+#include "support/fresh_runtime.hpp"
 #include "support/trace_capture.hpp"
 
 using namespace vw;
@@ -27,10 +28,10 @@ std::string hex(const Color& c) {
 
 // A fresh run-state service with every event recorded (the sounds it asks for among them) and
 // the trace written to a file of this test's own.
-class GameStateTest : public ::testing::Test {
+class GameStateTest : protected test::FreshRuntime, public ::testing::Test {
   protected:
     void SetUp() override {
-        Rng::set_seed_sequence(1000);
+        runtime.seed_sequence = 1000;
         gs.fx_requested.connect([this](std::string_view name) { fx.emplace_back(name); });
         gs.score_changed.connect([this](double o, double n, bool tome) {
             scores.push_back({o, n, tome});
@@ -41,7 +42,6 @@ class GameStateTest : public ::testing::Test {
         gs.extra_life_lost.connect([this](int64_t n) { lost.push_back(n); });
         gs.pallete_changed.connect([this] { ++palettes; });
     }
-    void TearDown() override { Rng::set_seed_sequence(std::nullopt); }
 
     void start_run(int64_t difficulty) {
         gs.set_difficulty(difficulty_of(difficulty));
@@ -166,7 +166,7 @@ TEST_F(GameStateTest, FirstThresholdsLieInTheirBandsOnEveryDifficulty) {
 }
 
 TEST_F(GameStateTest, ResetReseedsThenDrawsHeartTomeAndPaletteInThatOrder) {
-    Rng::set_seed_sequence(77);
+    runtime.seed_sequence = 77;
     gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);
     Rng expected(77);
@@ -666,7 +666,7 @@ TEST_F(GameStateTest, MissDoesNotTouchTheCountTowardTheNextLevel) {
 // ---- Trace ----
 
 TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
-    Rng::set_seed_sequence(5);
+    runtime.seed_sequence = 5;
     gs.progress.normal_diff_highscore = 25;
     gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
@@ -16,6 +17,17 @@
 
 using namespace vw;
 using vw::test::TempDir;
+
+namespace {
+// The names of the temporaries in `dir`, sorted.
+std::vector<std::string> temporaries_in(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".tmp") out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+} // namespace
 
 TEST(SaveCipher, RoundTripsWithAFreshNonceEachTime) {
     io::SaveCipher c("device-a"
@@ -68,20 +80,26 @@ TEST(ReplaceFile, LeftoverTemporaryFromAKilledWriteIsHarmless) {
     io::SaveCipher c("pw");
     std::string path = dir.file("settings.save");
     ASSERT_EQ(c.write_file(path, "old"), 0);
-    vw::test::write_plain_file(dir.file(".settings.save.tmp"), "half a fi");
+    // This version's shape of name, and the older versions' one.
+    const char* leftovers[] = {".settings.save.a1B2c3.tmp", ".settings.save.tmp"};
+    for (const char* name : leftovers)
+        vw::test::write_plain_file(dir.file(name), "half a fi");
     std::string out;
     ASSERT_EQ(c.read_file(path, out), 0);
     EXPECT_EQ(out, "old");
     ASSERT_EQ(c.write_file(path, "new"), 0);
     ASSERT_EQ(c.read_file(path, out), 0);
     EXPECT_EQ(out, "new");
-    EXPECT_FALSE(io::file_exists(dir.file(".settings.save.tmp")));
+    io::remove_leftover_temporaries(path);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(io::file_exists(dir.file(name))) << name;
+    EXPECT_EQ(temporaries_in(dir.path()), std::vector<std::string>{});
 }
 
 TEST(ReplaceFile, WriteKilledMidwayLeavesThePreviousFileReadable) {
     TempDir dir;
     io::SaveCipher c("pw");
-    std::string path = dir.file("data.save"), tmp = dir.file(".data.save.tmp");
+    std::string path = dir.file("data.save");
     ASSERT_EQ(c.write_file(path, "previous"), 0);
     std::string big(128u << 20, 'z'); // long enough that the kill lands during the write
     pid_t child = fork();
@@ -90,7 +108,9 @@ TEST(ReplaceFile, WriteKilledMidwayLeavesThePreviousFileReadable) {
     struct stat st {};
     bool seen_partial = false;
     for (int i = 0; i < 20000 && !seen_partial; ++i) {
-        seen_partial = ::stat(tmp.c_str(), &st) == 0 && st.st_size > 0;
+        auto tmp = temporaries_in(dir.path());
+        seen_partial =
+            tmp.size() == 1 && ::stat(dir.file(tmp[0]).c_str(), &st) == 0 && st.st_size > 0;
         if (!seen_partial) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     kill(child, SIGKILL);
@@ -101,6 +121,28 @@ TEST(ReplaceFile, WriteKilledMidwayLeavesThePreviousFileReadable) {
     std::string out;
     ASSERT_EQ(c.read_file(path, out), 0);
     EXPECT_EQ(out, "previous");
+}
+
+// A save is a few hundred bytes: a file past the cap is refused by its size, unread, however
+// large it claims to be; content that would seal past the cap is never written.
+TEST(SaveCipher, AFileLargerThanTheCapIsRefusedUnread) {
+    TempDir dir;
+    io::SaveCipher c("pw");
+    const std::string big = dir.file("big.save");
+    vw::test::write_plain_file(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), off_t(2) << 30), 0); // 2 GiB, sparse
+    std::string out;
+    EXPECT_EQ(io::read_file(big, out, io::SaveCipher::MAX_FILE_BYTES), EFBIG);
+    EXPECT_LT(out.capacity(), size_t(1) << 16);
+    EXPECT_EQ(c.read_file(big, out), EFBIG);
+    EXPECT_LT(out.capacity(), size_t(1) << 16);
+    const size_t overhead = c.seal("").size();
+    const std::string fits(io::SaveCipher::MAX_FILE_BYTES - overhead, 'x');
+    ASSERT_EQ(c.write_file(dir.file("full.save"), fits), 0);
+    ASSERT_EQ(c.read_file(dir.file("full.save"), out), 0);
+    EXPECT_EQ(out, fits);
+    EXPECT_EQ(c.write_file(dir.file("over.save"), fits + "x"), EFBIG);
+    EXPECT_FALSE(io::file_exists(dir.file("over.save")));
 }
 
 TEST(TypedValues, ReadBackWithTheirTypeUntilTheEnd) {

@@ -72,3 +72,28 @@ TEST(ScreenNotifier, UsesTheCurrentCameraView) {
     w.step();
     EXPECT_EQ(w.entered, 2);
 }
+
+// The drawn view glides after the camera; the screen exit is judged where the camera stands.
+TEST(ScreenNotifier, AGlidingCameraIsJudgedAtItsTargetWhileTheViewEasesOut) {
+    Watched w;
+    w.body->set_position({640, 360});
+    w.step();
+    w.cam->glide_to({1640, 360}, 0.3);
+    w.step();
+    EXPECT_EQ(w.exited, 1); // at once, though the view still shows it
+    double last = w.cam->glide_lag().x;
+    EXPECT_LT(last, 0.0);
+    EXPECT_GT(last, -1000.0);
+    double first_step = last + 1000.0;
+    for (int i = 0; i < 16; ++i) {
+        w.step();
+        double lag = w.cam->glide_lag().x;
+        EXPECT_GT(lag, last) << "frame " << i;
+        EXPECT_LE(lag - last, first_step + 1e-9) << "easing out: no step beats the first";
+        last = lag;
+    }
+    w.step(3);
+    EXPECT_EQ(w.cam->glide_lag(), Vec2{});
+    Vec2 drawn = w.cam->drawn_transform().xform({1640, 360});
+    EXPECT_NEAR(drawn.x, 640.0, 1e-9);
+}

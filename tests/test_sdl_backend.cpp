@@ -359,3 +359,34 @@ TEST_F(SdlBackendTest, ClicksMapThroughTheLetterboxToTheCanvas) {
         EXPECT_NEAR(events[0].position.y, c.cy, 1.0) << c.w << "x" << c.h;
     }
 }
+
+// SDL's renderer rewrites a finger as a fraction of its viewport, which the canvas's letterbox
+// would otherwise still be between frames: a finger must land where the mouse does.
+TEST_F(SdlBackendTest, AFingerLandsWhereTheMouseDoesAtAnyWindowShape) {
+    struct Case {
+        int w, h, x, y;
+    };
+    const Case cases[] = {
+        {1280, 720, 964, 644}, // no bars
+        {844, 390, 597, 348},  // a phone held sideways: bars left and right
+        {390, 844, 293, 508},  // held upright: bars above and below
+        {390, 844, 20, 100},   // on a bar, outside the canvas
+    };
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(window, c.w, c.h);
+        poll();
+        backend->present(RenderQueue{});
+        click(c.x, c.y);
+        SDL_Event finger{};
+        finger.type = SDL_FINGERDOWN;
+        finger.tfinger.x = static_cast<float>(c.x) / static_cast<float>(c.w);
+        finger.tfinger.y = static_cast<float>(c.y) / static_cast<float>(c.h);
+        finger.tfinger.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&finger);
+        auto events = poll();
+        ASSERT_EQ(events.size(), 2u) << c.w << "x" << c.h;
+        EXPECT_EQ(events[1].type, InputEvent::Type::TouchDown);
+        EXPECT_NEAR(events[1].position.x, events[0].position.x, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(events[1].position.y, events[0].position.y, 0.01) << c.w << "x" << c.h;
+    }
+}

@@ -38,15 +38,11 @@ const std::string TRUNCATED = "\x03";
 const std::string NO_FILE = "\x04";
 const std::string AS_PLACED = "\x05";  // the file afterwards is the one placed
 const std::string UNREADABLE = "\x06"; // a good file without read permission
-const std::string UNWRITABLE = "\x07"; // the name of the file's temporary taken
+const std::string UNWRITABLE = "\x07"; // no file, and a disk that takes no more bytes
 const std::string A_DIRECTORY = "\x08";
 const std::string A_FIFO = "\x09";
 const std::string A_DEVICE_LINK = "\x0a"; // a symbolic link to /dev/null
-
-std::string temporary_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
-}
+const std::string OVERSIZE = "\x0b";      // a sparse file of 2 GiB, far beyond any save
 
 // An open-failure text with another platform error number than EBADMSG's 74.
 std::string with_errno(std::string text, int err) {
@@ -79,10 +75,11 @@ class SaveFiles : public ::testing::Test {
 
     // Puts a file made with the save tool, or one of the special cases, at NAME.
     void place(const std::string& name, const std::string& plain) {
-        if (plain == NO_FILE) return;
-        // A directory in the way fails the write even for root.
-        if (plain == UNWRITABLE) {
-            ASSERT_TRUE(std::filesystem::create_directory(temporary_of(dir.file(name))));
+        // The game is then started on a disk that takes no more bytes.
+        if (plain == NO_FILE || plain == UNWRITABLE) return;
+        if (plain == OVERSIZE) {
+            vw::test::write_plain_file(dir.file(name), "");
+            ASSERT_EQ(::truncate(dir.file(name).c_str(), off_t(2) << 30), 0);
             return;
         }
         if (plain == A_DIRECTORY) {
@@ -197,6 +194,7 @@ TEST_F(SaveFiles, SettingsFailureRows) {
         {"damaged byte", DAMAGED, OPEN_FAILED, DEFAULT_SETTINGS},
         {"truncated", TRUNCATED, OPEN_FAILED, DEFAULT_SETTINGS},
         {"unreadable", UNREADABLE, with_errno(OPEN_FAILED, EACCES), AS_PLACED},
+        {"larger than any save", OVERSIZE, with_errno(OPEN_FAILED, EFBIG), DEFAULT_SETTINGS},
         {"not JSON", "{\"enable_music\":", invalid_settings(10), std::nullopt},
         {"JSON array", "[true,true,0.4,0.6,true,true]\n", invalid_settings(11), std::nullopt},
         {"missing key",
@@ -306,6 +304,11 @@ TEST_F(SaveFiles, ProgressRows) {
         {"damaged byte", DAMAGED, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"truncated", TRUNCATED, {DATA_READ_FAILED}, in_memory, memory_bytes},
         {"unreadable", UNREADABLE, {with_errno(DATA_READ_FAILED, EACCES)}, in_memory, AS_PLACED},
+        {"larger than any save",
+         OVERSIZE,
+         {with_errno(DATA_READ_FAILED, EFBIG)},
+         in_memory,
+         memory_bytes},
         {"all five",
          typed({10.0, 20.0, 30.0, 400.0, true}),
          {},
@@ -352,10 +355,15 @@ TEST_F(SaveFiles, ProgressWriteFailureIsReportedAndKeepsTheEarlierFile) {
     Settings& s = settings();
     s.progress = {1, 2, 3, 4, true};
     s.save_data();
-    place("data.save", UNWRITABLE);
+    // A directory that takes no new file fails the write of the temporary.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
     s.progress.easier_diff_highscore = 99;
-    s.save_data();
-    EXPECT_EQ(errors(), std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EISDIR)});
+    {
+        vw::test::PermissionBitsBind bind;
+        s.save_data();
+    }
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(errors(), std::vector<std::string>{with_errno(DATA_WRITE_FAILED, EACCES)});
     EXPECT_EQ(content("data.save"), typed({1.0, 2.0, 3.0, 4.0, true}));
 }
 
@@ -445,6 +453,12 @@ TEST_F(SaveFiles, EquipmentRows) {
          {11, 3, 5},
          {0},
          AS_PLACED},
+        {"larger than any save",
+         OVERSIZE,
+         {with_errno(EQUIPMENT_OPEN_FAILED, EFBIG)},
+         {11, 3, 5},
+         {0},
+         DEFAULT_EQUIPMENT},
         {"not JSON", "{\"hats_equipped\":[1,", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"JSON array", "[[1],[2]]\n", {EQUIPMENT_INVALID}, {11, 3, 5}, {0}, std::nullopt},
         {"both lists",
@@ -678,7 +692,13 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
          NO_FILE,
          UNWRITABLE,
          NO_FILE,
-         {with_errno(DATA_WRITE_FAILED, EISDIR)}},
+         {with_errno(DATA_WRITE_FAILED, EFBIG)}},
+        {"files larger than any save",
+         OVERSIZE,
+         OVERSIZE,
+         OVERSIZE,
+         {with_errno(OPEN_FAILED, EFBIG), with_errno(DATA_READ_FAILED, EFBIG),
+          with_errno(EQUIPMENT_OPEN_FAILED, EFBIG)}},
         {"files the system will not read",
          A_DIRECTORY,
          A_FIFO,
@@ -688,16 +708,18 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"settings.save", "data.save", "p_data.save"}) {
+        for (const char* name : {"settings.save", "data.save", "p_data.save"})
             std::filesystem::remove_all(dir.file(name));
-            std::filesystem::remove_all(temporary_of(dir.file(name)));
-        }
         place("settings.save", c.settings);
         place("data.save", c.data);
         place("p_data.save", c.equipment);
         std::string trace = dir.file("trace.jsonl");
-        std::string cmd = std::string(VW_BINARY) + " --headless --frames 2 --data-dir '" +
-                          dir.path() + "' --trace '" + trace + "' >/dev/null 2>&1";
+        std::string game = std::string(VW_BINARY) + " --headless --frames 2 --data-dir '" +
+                           dir.path() + "' --trace - 2>/dev/null";
+        // The trace goes through a pipe, which the size limit of a full disk does not bind.
+        bool full = c.settings == UNWRITABLE || c.data == UNWRITABLE || c.equipment == UNWRITABLE;
+        if (full) game = "(trap '' XFSZ; ulimit -f 0; exec " + game + ")";
+        std::string cmd = game + " | cat > '" + trace + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::vector<std::string> popups;
         std::istringstream lines(vw::test::slurp_file(trace));
@@ -711,11 +733,17 @@ TEST_F(SaveFiles, TheGameShowsStartUpFailuresInPopupsWithTheseTexts) {
 
 TEST_F(SaveFiles, TheNextStartRemovesWhatAKilledSaveLeftBehind) {
     ASSERT_EQ(vw::test::tool_encrypt(dir.path(), "settings.save", DEFAULT_SETTINGS), 0);
-    const char* leftovers[] = {".settings.save.tmp", ".data.save.tmp", ".p_data.save.tmp"};
+    // Of this version's names, and of older versions' (".NAME.tmp").
+    const char* leftovers[] = {
+        ".settings.save.tmp",        ".data.save.tmp",        ".p_data.save.tmp",
+        ".settings.save.x7Gq2Z.tmp", ".data.save.000000.tmp", ".p_data.save.AbCdEf.tmp",
+        ".last.replay.q1w2e3.tmp",   ".best_2.replay.tmp",    ".device.id.Zz9Zz9.tmp"};
     for (const char* name : leftovers)
         vw::test::write_plain_file(dir.file(name), "half a fi");
     // Names the game does not write stay, and so does a directory under a temporary's name.
-    const char* others[] = {".notes.save.tmp", "settings.save.tmp", ".settings.save.tmp.1"};
+    const char* others[] = {".notes.save.tmp",      "settings.save.tmp",
+                            ".settings.save.tmp.1", ".data.save.1234567.tmp",
+                            ".data.save.12345.tmp", ".data.save.abcdef.tmp.old"};
     for (const char* name : others)
         vw::test::write_plain_file(dir.file(name), "mine");
     ASSERT_TRUE(std::filesystem::create_directory(dir.file(".device.id.tmp")));
@@ -729,6 +757,31 @@ TEST_F(SaveFiles, TheNextStartRemovesWhatAKilledSaveLeftBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file(".device.id.tmp")));
     EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
     EXPECT_EQ(content("data.save"), typed({0.0, 0.0, 0.0, 0.0, false}));
+}
+
+// The largest files the game can write: every hat and wand in use, and numbers at their longest.
+// Printed, they show how far below the cap a real save stays.
+TEST(SaveSizes, TheLargestSavesStayFarBelowTheCap) {
+    game::Preferences p;
+    p.s_music_volume = 0.30000000000000004;
+    p.s_sounds_volume = 2.2250738585072014e-308;
+    game::Equipment e;
+    e.hats_equipped = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    e.wands_equipped = {3, 2, 1, 0};
+    const double longest = -1.7976931348623157e308;
+    const Progress progress{longest, longest, longest, longest, true};
+    const auto cipher = game::make_file_cipher(std::string(64, 'f'));
+    const std::pair<const char*, std::string> saves[] = {
+        {Settings::SETTINGS_FILE, game::settings_text(p)},
+        {Settings::DATA_FILE, game::progress_bytes(progress)},
+        {Settings::P_DATA_FILE, game::equipment_text(e)},
+    };
+    for (const auto& [name, plain] : saves) {
+        size_t sealed = cipher.seal(plain).size();
+        std::printf("largest %s: %zu bytes sealed, cap %zu\n", name, sealed,
+                    io::SaveCipher::MAX_FILE_BYTES);
+        EXPECT_LE(sealed * 10, io::SaveCipher::MAX_FILE_BYTES) << name;
+    }
 }
 
 TEST(SaveTool, FailuresExitNonZeroWithOneLineAndChangeNoFile) {

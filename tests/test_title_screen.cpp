@@ -12,6 +12,7 @@
 #include "game/globals/hats.hpp"
 #include "game/ui/title_screen.hpp"
 #include "support/alloc_counter.hpp"
+#include "support/fresh_runtime.hpp"
 #include "support/http_server.hpp"
 #include "support/picture_window.hpp"
 #include "support/trace_capture.hpp"
@@ -31,7 +32,7 @@ std::string page_naming(const std::string& version) {
 }
 
 // A main scene reduced to its title, driven frame by frame as the headless game drives it.
-class TitleScene : public ::testing::Test {
+class TitleScene : protected test::FreshRuntime, public ::testing::Test {
   protected:
     ~TitleScene() override { tree.set_current_scene(nullptr); }
 
@@ -338,7 +339,6 @@ TEST_F(TitleScene, Screenshot) {
 
 // What is decoded ahead of the title is every picture it shows, and nothing else.
 TEST_F(TitleScene, ItsPictureListIsWhatItLoads) {
-    io::resource_cache().clear();
     show();
     std::vector<std::string> listed = TitleScreen::pictures();
     for (const std::string& p : listed)

@@ -2,66 +2,51 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/scene_tree.hpp"
 
 namespace vw {
 
-std::vector<NodeRegistry::Slot>& NodeRegistry::slots() {
-    static std::vector<Slot> s;
-    return s;
-}
-
-std::vector<uint32_t>& NodeRegistry::free_list() {
-    static std::vector<uint32_t> f;
-    return f;
-}
-
 NodeRegistry::Id NodeRegistry::add(Node* node) {
-    auto& s = slots();
-    auto& f = free_list();
     uint32_t index;
-    if (!f.empty()) {
-        index = f.back();
-        f.pop_back();
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
     } else {
-        index = static_cast<uint32_t>(s.size());
-        s.push_back({});
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
     }
-    s[index].node = node;
-    return {index, s[index].generation};
+    slots_[index].node = node;
+    return {index, slots_[index].generation};
 }
 
 void NodeRegistry::remove(Id id) {
-    auto& s = slots();
-    if (id.index >= s.size() || s[id.index].generation != id.generation) return;
-    s[id.index].node = nullptr;
-    ++s[id.index].generation;
-    free_list().push_back(id.index);
+    VW_ASSERT(live(id)); // a node leaves the registry once, by its destructor
+    if (!live(id)) return;
+    slots_[id.index].node = nullptr;
+    ++slots_[id.index].generation;
+    free_.push_back(id.index);
 }
 
 NodeRegistry::Id NodeRegistry::renew(Id id) {
-    auto& s = slots();
-    if (id.index >= s.size() || s[id.index].generation != id.generation) return id;
-    return {id.index, ++s[id.index].generation};
-}
-
-size_t NodeRegistry::live_count() {
-    return slots().size() - free_list().size();
+    VW_ASSERT(live(id));
+    if (!live(id)) return id;
+    return {id.index, ++slots_[id.index].generation};
 }
 
 NodeRegistry::Id node_id_of(const Node* node) {
     return node ? node->id() : NodeRegistry::Id{};
 }
 
-Node::Node() : id_(NodeRegistry::add(this)) {}
+Node::Node() : id_(runtime().nodes.add(this)) {}
 
-Node::Node(std::string name) : name_(std::move(name)), id_(NodeRegistry::add(this)) {}
+Node::Node(std::string name) : name_(std::move(name)), id_(runtime().nodes.add(this)) {}
 
 Node::~Node() {
     // Children go first so that they can still reach a living parent while they are destroyed.
     while (!children_.empty())
         children_.pop_back();
-    NodeRegistry::remove(id_);
+    runtime().nodes.remove(id_);
 }
 
 void Node::attach(std::unique_ptr<Node> child) {
@@ -78,6 +63,7 @@ void Node::attach(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const auto& c) { return c.get() == child; });
+    VW_ASSERT(it != children_.end()); // only a child can be removed
     if (it == children_.end()) return nullptr;
     if (tree_) child->propagate_exit();
     std::unique_ptr<Node> out = std::move(*it);
@@ -89,6 +75,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 void Node::move_child(Node* child, size_t index) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const auto& c) { return c.get() == child; });
+    VW_ASSERT(it != children_.end()); // only a child can be moved
     if (it == children_.end()) return;
     std::unique_ptr<Node> keep = std::move(*it);
     children_.erase(it);
@@ -120,7 +107,7 @@ void Node::queue_free() {
 }
 
 void Node::renew() {
-    id_ = NodeRegistry::renew(id_);
+    id_ = runtime().nodes.renew(id_);
     queued_free_ = false;
     ready_done_ = false;
     for (auto& c : children_)

@@ -2,16 +2,13 @@
 
 #include <random>
 
+#include "engine/core/runtime.hpp"
+
 namespace vw {
 
 namespace {
 constexpr uint64_t PCG_MULT = 6364136223846793005ULL;
 constexpr uint64_t PCG_INC = 1442695040888963407ULL;
-
-std::optional<uint64_t>& seed_sequence() {
-    static std::optional<uint64_t> next;
-    return next;
-}
 } // namespace
 
 void Rng::seed(uint64_t s) {
@@ -36,7 +33,7 @@ double Rng::randf() {
 }
 
 void Rng::randomize() {
-    auto& next = seed_sequence();
+    auto& next = runtime().seed_sequence;
     if (next) {
         seed((*next)++);
         return;
@@ -45,18 +42,12 @@ void Rng::randomize() {
     seed((static_cast<uint64_t>(rd()) << 32u) ^ rd());
 }
 
-void Rng::set_seed_sequence(std::optional<uint64_t> base) {
-    seed_sequence() = base;
-}
-
 Rng& gameplay_rng() {
-    static Rng rng;
-    return rng;
+    return runtime().gameplay_rng;
 }
 
 Rng& visual_rng() {
-    static Rng rng(0x5eed5eedULL);
-    return rng;
+    return runtime().visual_rng;
 }
 
 } // namespace vw

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 
 namespace vw {
 
@@ -19,11 +18,9 @@ class Rng {
     bool coin_flip() { return (randi() & 1u) != 0; }
     uint32_t pick(uint32_t n) { return n == 0 ? 0 : randi() % n; }
 
-    // Fresh seed: the next of the fixed sequence when one is set, otherwise from the system.
+    // Fresh seed: the next of the current runtime's seed_sequence when one is set, otherwise
+    // from the system.
     void randomize();
-
-    // With a base seed every randomize() draws base, base + 1, … in call order.
-    static void set_seed_sequence(std::optional<uint64_t> base);
 
   private:
     uint64_t state_ = 0;
@@ -31,9 +28,10 @@ class Rng {
     uint64_t seed_ = 0;
 };
 
-// The generator every gameplay rule draws from.
+// The current runtime's generator every gameplay rule draws from.
 Rng& gameplay_rng();
-// Particles and other purely visual draws, so that visuals never shift the gameplay draws.
+// The current runtime's for particles and other purely visual draws, so that visuals never shift
+// the gameplay draws.
 Rng& visual_rng();
 
 } // namespace vw

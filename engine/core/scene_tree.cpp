@@ -208,7 +208,7 @@ void SceneTree::run_waits() {
         bool due = w.by_time ? time_ + 1e-9 >= w.time : ticks_ >= w.frame;
         if (!due) continue;
         std::function<void()> fn = std::move(w.fn);
-        bool alive = !w.owned || NodeRegistry::get(w.owner);
+        bool alive = !w.owned || runtime().nodes.get(w.owner);
         w.fn = nullptr;
         if (alive && fn) fn();
     }
@@ -230,7 +230,7 @@ void SceneTree::enqueue_free(Node* node) {
 
 void SceneTree::flush_frees() {
     for (size_t i = 0; i < free_queue_.size(); ++i) {
-        Node* n = NodeRegistry::get(free_queue_[i]);
+        Node* n = runtime().nodes.get(free_queue_[i]);
         if (!n) continue;
         if (n == current_.get()) {
             current_->propagate_exit();

@@ -82,7 +82,7 @@ template <class... Args> class Signal {
     };
 
     static NodeRegistry::Id owner_id(const Node* owner) { return node_id_of(owner); }
-    static bool owner_alive(const Conn& c) { return !c.owned || NodeRegistry::get(c.owner); }
+    static bool owner_alive(const Conn& c) { return !c.owned || runtime().nodes.get(c.owner); }
 
     ConnectionId add(Fn fn, NodeRegistry::Id owner, bool owned, bool oneshot) {
         // Listeners of freed owners go first, so a signal that rarely fires keeps no backlog.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/number_text.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace vw {
 
@@ -82,8 +83,7 @@ template <class Sink> void escape_json(std::string_view v, Sink put) {
 } // namespace
 
 Trace& Trace::get() {
-    static Trace t;
-    return t;
+    return runtime().trace;
 }
 
 bool Trace::open(const std::string& path) {

@@ -14,7 +14,12 @@ class TraceLine;
 // app's business. Each line is flushed as it is written so another program can follow it.
 class Trace {
   public:
+    // The current runtime's.
     static Trace& get();
+    Trace() = default;
+    ~Trace() { close(); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
 
     bool open(const std::string& path); // "-" is standard output
     void close();

@@ -4,7 +4,8 @@
 namespace vw {
 
 // The view of the world: its position (plus offset) is shown at the centre of the canvas,
-// turned by its rotation when rotating is on.
+// turned by its rotation when rotating is on. What is drawn may trail the position while a glide
+// runs; everything else (screen exits, taps) sees the position itself, so a glide changes no rule.
 class Camera2D : public Node2D {
   public:
     static constexpr const char* GROUP = "_cameras";
@@ -27,14 +28,23 @@ class Camera2D : public Node2D {
 
     // World to canvas.
     Transform2D view_transform() const;
-    // The world point under a canvas point.
-    Vec2 canvas_to_world(Vec2 p) const { return view_transform().affine_inverse().xform(p); }
+    // World to canvas as drawn: the view shifted by what is left of the glide.
+    Transform2D drawn_transform() const;
+
+    // Moves to `to`, the drawn view easing out from where it is now over `seconds`.
+    void glide_to(Vec2 to, double seconds);
+    // How far the drawn view still trails the position.
+    Vec2 glide_lag() const;
+    void process(double dt) override { glide_elapsed_ += dt; }
 
   private:
     Vec2 offset_{};
     bool rotating_ = false;
     bool current_ = false;
     double zoom_ = 1.0;
+    Vec2 glide_from_{};
+    double glide_time_ = 0.0;
+    double glide_elapsed_ = 0.0;
 };
 
 } // namespace vw

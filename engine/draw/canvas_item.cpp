@@ -59,4 +59,24 @@ Transform2D Camera2D::view_transform() const {
     return view * Transform2D::make(-focus, 0.0, {1, 1});
 }
 
+Transform2D Camera2D::drawn_transform() const {
+    Transform2D view = view_transform();
+    Vec2 lag = glide_lag();
+    if (lag == Vec2{}) return view;
+    return view * Transform2D::make(-lag, 0.0, {1, 1});
+}
+
+void Camera2D::glide_to(Vec2 to, double seconds) {
+    glide_from_ = glide_lag() + position() - to;
+    glide_time_ = seconds;
+    glide_elapsed_ = 0.0;
+    set_position(to);
+}
+
+Vec2 Camera2D::glide_lag() const {
+    if (glide_elapsed_ >= glide_time_) return {};
+    double left = 1.0 - glide_elapsed_ / glide_time_;
+    return glide_from_ * (left * left);
+}
+
 } // namespace vw

@@ -28,7 +28,7 @@ Vec2 ParallaxLayer::tile() const {
 Vec2 ParallaxLayer::first_tile() const {
     Vec2 focus{Camera2D::CANVAS_W / 2, Camera2D::CANVAS_H / 2};
     if (const Camera2D* cam = tree() ? current_camera(*tree()) : nullptr)
-        focus = cam->canvas_to_world(focus);
+        focus = cam->drawn_transform().affine_inverse().xform(focus);
     Vec2 scroll = motion_offset_ - focus * motion_scale_;
     Vec2 t = texture_ ? tile() : Vec2{MIN_TILE, MIN_TILE};
     return {wrap_start(scroll.x, t.x), wrap_start(scroll.y, t.y)};

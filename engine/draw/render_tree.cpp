@@ -45,7 +45,7 @@ Camera2D* current_camera(const SceneTree& tree) {
 void render_tree(const SceneTree& tree, RenderQueue& q) {
     q.clear();
     Camera2D* cam = current_camera(tree);
-    Transform2D view = cam ? cam->view_transform() : Transform2D{};
+    Transform2D view = cam ? cam->drawn_transform() : Transform2D{};
     draw_node(tree.root(), q, view, Color{});
     if (tree.current_scene()) draw_node(tree.current_scene(), q, view, Color{});
     q.sort();

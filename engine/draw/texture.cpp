@@ -13,19 +13,14 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/runtime.hpp"
+#include "engine/draw/decoded_pictures.hpp"
 #include "engine/draw/png_decode.hpp"
 #include "engine/io/asset_path.hpp"
 
 namespace vw {
 
 namespace {
-// A file's size and change time: a picture decoded earlier stands for the file while both match.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    bool operator==(const FileStamp&) const = default;
-};
-
 bool stamp_of(const std::string& path, FileStamp& out) {
     std::error_code ec;
     out.size = std::filesystem::file_size(path, ec);
@@ -34,30 +29,12 @@ bool stamp_of(const std::string& path, FileStamp& out) {
     return !ec;
 }
 
-struct Decoded {
-    FileStamp stamp;
-    bool pixels = false;
-    std::weak_ptr<TextureData> texture;
-};
-
-std::atomic<bool> g_decode_pixels{true};
-
-// Loads run on workers as well as on the main thread.
-std::mutex& decoded_mutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::map<std::string, Decoded, std::less<>>& decoded() {
-    static std::map<std::string, Decoded, std::less<>> d;
-    return d;
-}
-
 Texture kept_texture(const std::string& path, const FileStamp& stamp, bool pixels) {
-    std::lock_guard lock(decoded_mutex());
-    auto it = decoded().find(path);
+    DecodedPictures& decoded = runtime().decoded_pictures();
+    std::lock_guard lock(decoded.mutex);
+    auto it = decoded.by_path.find(path);
     bool usable =
-        it != decoded().end() && it->second.stamp == stamp && (it->second.pixels || !pixels);
+        it != decoded.by_path.end() && it->second.stamp == stamp && (it->second.pixels || !pixels);
     return usable ? it->second.texture.lock() : nullptr;
 }
 
@@ -218,11 +195,11 @@ Texture texture_from_surface(SDL_Surface* s, std::string name) {
 }
 
 void set_decode_pixels(bool on) {
-    g_decode_pixels.store(on);
+    runtime().decode_pixels.store(on);
 }
 
 Texture load_texture_file(const std::string& path) {
-    bool pixels = g_decode_pixels.load();
+    bool pixels = runtime().decode_pixels.load();
     std::string file = io::asset_path(path);
     FileStamp stamp;
     bool stamped = stamp_of(file, stamp);
@@ -235,8 +212,9 @@ Texture load_texture_file(const std::string& path) {
         t = texture_from_surface(s ? s : IMG_Load(file.c_str()), path);
     }
     if (t && stamped) {
-        std::lock_guard lock(decoded_mutex());
-        decoded()[path] = {stamp, pixels, t};
+        DecodedPictures& decoded = runtime().decoded_pictures();
+        std::lock_guard lock(decoded.mutex);
+        decoded.by_path[path] = {stamp, pixels, t};
     }
     return t;
 }

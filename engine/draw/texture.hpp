@@ -50,7 +50,8 @@ unsigned& renderer_generation();
 // a scene loaded again (every retry) decodes nothing. Safe on any thread.
 Texture load_texture_file(const std::string& path);
 // Off where nothing is drawn (headless): a PNG then gives only its size, read from its header,
-// which is all that layout and the play field ask of a picture. On by default.
+// which is all that layout and the play field ask of a picture. On by default; the current
+// runtime's.
 void set_decode_pixels(bool on);
 // Takes ownership of the surface, converted to RGBA32 if it is not; null for a null surface.
 Texture texture_from_surface(SDL_Surface* surface, std::string name = {});

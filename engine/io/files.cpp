@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,14 +52,36 @@ int read_all(int fd, std::string& out, size_t max_bytes) {
     }
 }
 
-std::string temp_path_for(const std::string& path) {
+constexpr std::string_view TEMP_END = ".tmp";
+constexpr std::string_view TEMP_RANDOM = "XXXXXX";
+
+// `path` cut into its directory (with the separator, or empty) and its name.
+std::pair<std::string, std::string> split_path(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto cut = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, cut) + "." + path.substr(cut) + ".tmp";
+    return {path.substr(0, cut), path.substr(cut)};
+}
+
+// The temporaries of NAME are ".NAME.XXXXXX.tmp", six random characters in the middle; older
+// versions of the game used ".NAME.tmp".
+bool is_temporary_of(std::string_view entry, const std::string& name) {
+    std::string start = "." + name + ".";
+    if (entry == start + "tmp") return true;
+    return entry.size() == start.size() + TEMP_RANDOM.size() + TEMP_END.size() &&
+           entry.substr(0, start.size()) == start &&
+           entry.substr(entry.size() - TEMP_END.size()) == TEMP_END;
+}
+
+// A new file of a name no other writer has, next to `path`; never a link followed, never a
+// file that was there.
+int make_temporary(const std::string& path, std::string& tmp) {
+    auto [dir, name] = split_path(path);
+    tmp = dir + "." + name + "." + std::string(TEMP_RANDOM) + std::string(TEMP_END);
+    return ::mkostemps(tmp.data(), static_cast<int>(TEMP_END.size()), O_CLOEXEC | O_NOFOLLOW);
 }
 } // namespace
 
-int read_file(const std::string& path, std::string& out) {
+int read_file(const std::string& path, std::string& out, size_t max_bytes) {
     out.clear();
     // Only a regular file is read: opening a FIFO would wait for a writer, and a device may act
     // on being opened. The type is checked before the open and again on what was opened, in
@@ -69,7 +93,8 @@ int read_file(const std::string& path, std::string& out) {
     if (f.fd < 0) return errno;
     if (::fstat(f.fd, &st) != 0) return errno;
     if (int err = regular_file_error(st)) return err;
-    return read_all(f.fd, out, SIZE_MAX);
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) return EFBIG;
+    return read_all(f.fd, out, max_bytes);
 }
 
 int read_file_up_to(const std::string& path, std::string& out, size_t max_bytes) {
@@ -84,10 +109,11 @@ int read_file_up_to(const std::string& path, std::string& out, size_t max_bytes)
 }
 
 int replace_file(const std::string& path, std::string_view bytes) {
-    // One fixed temporary name: a write killed half-way leaves at most this file, which the next
-    // write truncates and the next start removes.
-    std::string tmp = temp_path_for(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name of its own for each write: two writers never take each other's file, and whatever
+    // stands under an old name (a link planted there) is never opened. A write killed half-way
+    // leaves its temporary, which the next start removes.
+    std::string tmp;
+    int fd = make_temporary(path, tmp);
     if (fd < 0) return errno;
     int err = write_all(fd, bytes);
     // The data must be on disk before the rename, or a power cut could leave the new name on an
@@ -105,10 +131,47 @@ int replace_file(const std::string& path, std::string_view bytes) {
     return 0;
 }
 
-void remove_leftover_temporary(const std::string& path) {
-    std::string tmp = temp_path_for(path);
-    struct stat st {};
-    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
+void remove_leftover_temporaries(const std::string& path) {
+    auto [dir, name] = split_path(path);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    // Only regular files: unlinkat removes a name and never follows it, and the type is read
+    // without following a link either.
+    while (const dirent* e = ::readdir(d)) {
+        if (!is_temporary_of(e->d_name, name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirectoryLock::take(const std::string& dir, std::string_view name) {
+    std::string path = join_path(dir, name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    // A lock needs no writing: a file that is there is locked as it is.
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) return true;
+    int got = 0;
+    do {
+        got = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (got != 0 && errno == EINTR);
+    if (got != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    // A file system without locks holds none; the game goes on as it would have.
+    if (got != 0) {
+        ::close(fd);
+        return true;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    return true;
 }
 
 bool file_exists(const std::string& path) {

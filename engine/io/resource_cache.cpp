@@ -1,5 +1,7 @@
 #include "engine/io/resource_cache.hpp"
 
+#include "engine/core/runtime.hpp"
+
 namespace vw::io {
 
 Texture ResourceCache::texture(const std::string& path) const {
@@ -12,8 +14,7 @@ void ResourceCache::put(const std::string& path, Texture tex) {
 }
 
 ResourceCache& resource_cache() {
-    static ResourceCache cache;
-    return cache;
+    return runtime().resources();
 }
 
 } // namespace vw::io

@@ -22,6 +22,7 @@ class ResourceCache {
     std::unordered_map<std::string, Texture> textures_;
 };
 
+// The current runtime's.
 ResourceCache& resource_cache();
 
 } // namespace vw::io

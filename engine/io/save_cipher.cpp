@@ -65,13 +65,15 @@ int SaveCipher::open(std::string_view sealed, std::string& plain) const {
 }
 
 int SaveCipher::write_file(const std::string& path, std::string_view plain) const {
-    return replace_file(path, seal(plain));
+    std::string sealed = seal(plain);
+    if (sealed.size() > MAX_FILE_BYTES) return EFBIG;
+    return replace_file(path, sealed);
 }
 
 int SaveCipher::read_file(const std::string& path, std::string& plain) const {
     plain.clear();
     std::string sealed;
-    if (int err = io::read_file(path, sealed)) return err;
+    if (int err = io::read_file(path, sealed, MAX_FILE_BYTES)) return err;
     return open(sealed, plain);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace vw::io {
 // open with EBADMSG, so a caller treats it like any other failed open.
 class SaveCipher {
   public:
+    // A sealed file is never larger than this: the largest save the game makes is some 200
+    // bytes, and a file that is larger is no save of the game's, so it is refused unread.
+    static constexpr size_t MAX_FILE_BYTES = 4096;
+
     explicit SaveCipher(std::string_view password);
     ~SaveCipher();
     SaveCipher(const SaveCipher&) = default;
@@ -19,9 +24,11 @@ class SaveCipher {
     // 0 and the plain text, or EBADMSG.
     int open(std::string_view sealed, std::string& plain) const;
 
-    // Seals and replaces the file at `path` atomically; 0 or an error number.
+    // Seals and replaces the file at `path` atomically; 0 or an error number, EFBIG for content
+    // that would seal larger than MAX_FILE_BYTES.
     int write_file(const std::string& path, std::string_view plain) const;
-    // Reads and opens the file at `path`; 0 or an error number.
+    // Reads and opens the file at `path`; 0 or an error number, EFBIG for a file larger than
+    // MAX_FILE_BYTES.
     int read_file(const std::string& path, std::string& plain) const;
 
   private:

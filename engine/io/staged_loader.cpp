@@ -1,25 +1,18 @@
 #include "engine/io/staged_loader.hpp"
 
-#include <map>
-
+#include "engine/core/runtime.hpp"
 #include "engine/io/resource_cache.hpp"
 
 namespace vw::io {
 
-namespace {
-std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>>& assets() {
-    static std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> a;
-    return a;
-}
-} // namespace
-
 void register_scene_asset(const std::string& path, SceneAsset asset) {
-    assets()[path] = std::make_shared<const SceneAsset>(std::move(asset));
+    runtime().scene_assets().by_path[path] = std::make_shared<const SceneAsset>(std::move(asset));
 }
 
 std::shared_ptr<const SceneAsset> find_scene_asset(const std::string& path) {
-    auto it = assets().find(path);
-    return it == assets().end() ? nullptr : it->second;
+    auto& assets = runtime().scene_assets().by_path;
+    auto it = assets.find(path);
+    return it == assets.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Node> PackedScene::instance() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +18,12 @@ struct SceneAsset {
     std::function<std::unique_ptr<Node>()> build;
 };
 
-// Asset paths are registered once at start-up, on the main thread.
+// The scene assets by path, kept by the runtime.
+struct SceneAssets {
+    std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> by_path;
+};
+
+// Asset paths are registered once at start-up, on the main thread, in the current runtime.
 void register_scene_asset(const std::string& path, SceneAsset asset);
 std::shared_ptr<const SceneAsset> find_scene_asset(const std::string& path);
 

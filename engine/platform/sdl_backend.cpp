@@ -57,12 +57,15 @@ class SdlBackend final : public Backend {
     void act(WindowAction action, const SDL_Event& e);
     void toggle_fullscreen();
     void finish_opening();
+    void draw_refused();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string shot_path_;
     std::string shot_error_;
     bool shot_ok_ = false;
+    bool frame_whole_ = true;
+    bool told_refusal_ = false;
     std::vector<int> batch_;
     double frame_period_ = 0.0; // 0: uncapped
     WindowMapping mapping_;
@@ -211,7 +214,9 @@ void SdlBackend::act(WindowAction action, const SDL_Event& e) {
 // Desktop fullscreen: the screen keeps its mode, so the switch is quick and nothing flickers.
 void SdlBackend::toggle_fullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Refused, the window stays as it was; the player is told why.
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot switch fullscreen: %s", SDL_GetError());
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
@@ -237,8 +242,7 @@ void SdlBackend::set_sampling(TextureData& data, SDL_Texture* tex, bool nearest)
 
 void SdlBackend::present(const RenderQueue& q) {
     update_mapping();
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    frame_whole_ = true;
     // Only bars need the clear: a covered canvas filling the output would pay a whole pass of
     // the rasterizer for pixels drawn over at once.
     if (!q.canvas_covered() || !fills_output()) {
@@ -247,6 +251,10 @@ void SdlBackend::present(const RenderQueue& q) {
     }
     // A minimised window has no pixels to draw into.
     if (!mapping_.box.empty()) draw_canvas(q);
+    // Left so between frames: SDL's renderer rewrites a finger as a fraction of its viewport,
+    // and the mapping takes fingers as fractions of the whole output, as the mouse is.
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer_, nullptr);
     if (!shot_path_.empty()) write_screenshot();
     SDL_RenderPresent(renderer_);
     if (opening_) finish_opening();
@@ -292,10 +300,22 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, to_sdl(cmds[i].blend));
         }
-        SDL_RenderGeometry(renderer_, tex, verts, nverts, batch_.data(),
-                           static_cast<int>(batch_.size()));
+        if (SDL_RenderGeometry(renderer_, tex, verts, nverts, batch_.data(),
+                               static_cast<int>(batch_.size())) != 0)
+            draw_refused();
         i = j;
     }
+}
+
+// A batch the renderer refuses leaves the frame with a hole: said once, and a screenshot of that
+// frame fails instead of saving it.
+void SdlBackend::draw_refused() {
+    if (frame_whole_ && !shot_path_.empty())
+        shot_error_ = std::string("the frame was not drawn whole: ") + SDL_GetError();
+    frame_whole_ = false;
+    if (!told_refusal_)
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "the renderer refused a draw: %s", SDL_GetError());
+    told_refusal_ = true;
 }
 
 // Some renderers (software, virtual displays) ignore vsync; the cap keeps them from spinning.
@@ -318,13 +338,11 @@ void SdlBackend::write_screenshot() {
         shot_error_ = std::string("cannot read the frame back: ") + SDL_GetError();
         return;
     }
-    // The whole output, bars and all; the next frame sets its own viewport again.
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    // The whole output, bars and all (the viewport is left on it after drawing).
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
-    if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
-    shot_ok_ = rc == 0;
-    shot_error_ = shot_ok_ ? "" : SDL_GetError();
+    if (rc == 0 && frame_whole_) rc = IMG_SavePNG(s, path.c_str());
+    shot_ok_ = rc == 0 && frame_whole_;
+    if (frame_whole_) shot_error_ = shot_ok_ ? "" : SDL_GetError();
     SDL_FreeSurface(s);
 }
 

@@ -103,8 +103,17 @@ void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     Color tint = mod * self_modulate() * look(*this);
     const PanelStyle& style = focus_style_ && has_focus() ? *focus_style_ : style_;
     draw_panel(q, xf, {{}, size()}, style, tint, z_index());
+    caption_.draw(q, xf, caption_at(), tint, z_index());
+}
+
+Vec2 Button::caption_at() const {
     Vec2 at = (size() - caption_.size()) / 2.0;
-    caption_.draw(q, xf, {std::round(at.x), std::round(at.y)}, tint, z_index());
+    return {std::round(at.x), std::round(at.y)};
+}
+
+std::optional<Rect2> Button::text_box() const {
+    if (text().empty()) return std::nullopt;
+    return Rect2{global_transform().xform(caption_at()), caption_.size()};
 }
 
 void Button::describe(TraceLine& line) const {

@@ -59,10 +59,13 @@ class Button : public BaseButton {
     void set_focus_style(PanelStyle s) { focus_style_ = std::move(s); }
 
     Vec2 min_size() const override;
+    std::optional<Rect2> text_box() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
     void describe(TraceLine& line) const override;
 
   private:
+    Vec2 caption_at() const;
+
     TextBlock caption_;
     PanelStyle style_;
     std::optional<PanelStyle> focus_style_;

@@ -2,32 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
 
 namespace vw {
 
 namespace {
-// One player, one finger: a single focus owner for the whole interface.
-Handle<Control>& focus_owner() {
-    static Handle<Control> owner;
-    return owner;
-}
-bool& focus_shown_now() {
-    static bool shown = false;
-    return shown;
+NodeRegistry::Id& focus_owner() {
+    return runtime().focus_owner;
 }
 } // namespace
 
 Control* Control::focused() {
-    return focus_owner().get();
+    return Handle<Control>(focus_owner()).get();
 }
 
 bool Control::focus_shown() {
-    return focus_shown_now();
+    return runtime().focus_shown;
 }
 
 void Control::show_focus(bool on) {
-    focus_shown_now() = on;
+    runtime().focus_shown = on;
 }
 
 bool Control::takes_focus() const {
@@ -35,7 +30,7 @@ bool Control::takes_focus() const {
 }
 
 Control::~Control() {
-    if (focus_owner().id() == id()) focus_owner().reset();
+    if (focus_owner() == id()) focus_owner() = {};
 }
 
 void Control::set_size(Vec2 s) {
@@ -67,20 +62,20 @@ bool Control::gui_input(const InputEvent& ev) {
 }
 
 bool Control::has_focus() const {
-    return focus_owner().get() == this;
+    return focus_owner() == id();
 }
 
 void Control::grab_focus() {
     if (!focusable_ || has_focus()) return;
-    Control* old = focus_owner().get();
-    focus_owner() = handle<Control>();
+    Control* old = focused();
+    focus_owner() = id();
     if (old) old->focus_exited.emit();
     focus_entered.emit();
 }
 
 void Control::release_focus() {
     if (!has_focus()) return;
-    focus_owner().reset();
+    focus_owner() = {};
     focus_exited.emit();
 }
 
@@ -89,6 +84,11 @@ void Control::describe(TraceLine& line) const {
     Rect2 r = global_rect();
     line.num("x", r.position.x).num("y", r.position.y).num("w", r.size.x).num("h", r.size.y);
     line.boolean("focus", has_focus());
+    if (std::optional<Rect2> t = text_box())
+        line.num("text_x", t->position.x)
+            .num("text_y", t->position.y)
+            .num("text_w", t->size.x)
+            .num("text_h", t->size.y);
 }
 
 Rect2 touch_target(const Rect2& r) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/draw/canvas_item.hpp"
 
 namespace vw {
@@ -42,6 +44,8 @@ class Control : public CanvasItem {
     void set_size(Vec2 s);
     virtual Vec2 min_size() const { return {}; }
     Rect2 global_rect() const { return {global_transform().origin, size_}; }
+    // Where its text is drawn on the canvas, for a control that shows text.
+    virtual std::optional<Rect2> text_box() const { return std::nullopt; }
 
     void set_clip_input(bool on) { clip_input_ = on; }
     bool clips_input() const { return clip_input_; }

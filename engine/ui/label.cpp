@@ -33,10 +33,17 @@ void Label::refit() {
     set_size(size());
 }
 
+Vec2 Label::text_at() const {
+    return align_ == Align::Center ? (size() - block_.size()) / 2.0 : Vec2{};
+}
+
 void Label::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
-    Vec2 at{};
-    if (align_ == Align::Center) at = (size() - block_.size()) / 2.0;
-    block_.draw(q, xf, at, mod * self_modulate() * color_, z_index());
+    block_.draw(q, xf, text_at(), mod * self_modulate() * color_, z_index());
+}
+
+std::optional<Rect2> Label::text_box() const {
+    if (text().empty()) return std::nullopt;
+    return Rect2{global_transform().xform(text_at()), block_.size()};
 }
 
 void Label::describe(TraceLine& line) const {

@@ -22,6 +22,8 @@ namespace {
 constexpr double CAST_TRAUMA = 0.4;
 constexpr double HIT_TRAUMA = 0.75;
 constexpr int RETRY_WAIT_FRAMES = 3;
+// The view glides to a captured hat instead of cutting there.
+constexpr double CAMERA_GLIDE = 0.3;
 constexpr const char* FIRST_TIME_TIP = "Tap to cast a spell, don't miss the hat!";
 // Made ahead when a run starts: the holder, a pair ahead and those still spinning out; one
 // streak fades before the next hop can draw another.
@@ -30,11 +32,6 @@ constexpr size_t ZAPS_AT_ONCE = 2;
 
 std::unique_ptr<Hat> build_hat() {
     return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
-}
-
-std::string& version_url() {
-    static std::string url;
-    return url;
 }
 
 void trace_screen(const char* name, bool shown) {
@@ -46,7 +43,7 @@ MainScene::MainScene() : Node2D("main") {
     camera = make_child<Camera2D>("camera");
     wiz_start_position = make_child<Node2D>("wiz_start_position");
     wiz_start_position->set_position(START_MARKER);
-    canvas_title_screen = make_child<TitleScreen>(version_url());
+    canvas_title_screen = make_child<TitleScreen>(GAMESTATE->version_url);
 }
 
 std::unique_ptr<MainScene> make_main_scene() {
@@ -64,8 +61,7 @@ std::unique_ptr<Node> load_main_scene() {
     return make_main_scene();
 }
 
-void register_env_scenes(const std::string& url) {
-    version_url() = url;
+void register_env_scenes() {
     io::register_scene_asset(GameState::MAIN_SCENE,
                              {env_art::main_scene_files(), [] { return make_main_scene(); }});
     // The run's screens come with the hat scene, so that the worker decodes their pictures too.
@@ -192,7 +188,7 @@ void MainScene::set_up_play_field() {
     hat_effects_.fill();
     zaps_.fill(ZAPS_AT_ONCE, [] { return std::make_unique<ZapFx>(); });
     Vec2 start = wiz_start_position->position();
-    move_camera(start);
+    move_camera(start, 0.0);
     auto* wiz = add_child(std::make_unique<Wizard>());
     wiz->set_position(start);
     wiz->ready_to_redirect_spell.connect(this, [this] { life_lost_retarget(); });
@@ -208,9 +204,9 @@ void MainScene::set_up_play_field() {
     spawn_hat(start, true, SPECIAL_KIND::NONE);
 }
 
-void MainScene::move_camera(Vec2 to) {
+void MainScene::move_camera(Vec2 to, double glide) {
     if (camera->position() == to) return;
-    camera->set_position(to);
+    camera->glide_to(to, glide);
     trace("camera").num("x", to.x).num("y", to.y);
 }
 
@@ -268,7 +264,7 @@ void MainScene::prepare_hat_spawns() {
 
 void MainScene::on_spell_hit(Hat* hat) {
     Vec2 centre = hat->hat_area->global_position();
-    move_camera(centre);
+    move_camera(centre, CAMERA_GLIDE);
     if (Wizard* wiz = wizard.get()) {
         wiz->set_position(centre);
         wiz->appear_fast();

@@ -84,7 +84,8 @@ class MainScene : public Node2D {
     void build_run();
     void continue_run();
     void set_up_play_field();
-    void move_camera(Vec2 to);
+    // The camera's target moves at once; the view drawn glides there over `glide` seconds.
+    void move_camera(Vec2 to, double glide);
     void trace_spawn(const Hat& hat, bool is_bot) const;
     void clean_up_pair(Hat* captured);
     void draw_zap(const Hat& hat);
@@ -105,8 +106,7 @@ std::unique_ptr<MainScene> make_main_scene();
 // not decoded again). A picture that cannot be read raises the load error, and the title comes
 // all the same, built without it.
 std::unique_ptr<Node> load_main_scene();
-// Registers the scene assets Env/main and Env/hat for the loader; the title reads the latest
-// version from `version_url`.
-void register_env_scenes(const std::string& version_url = {});
+// Registers the scene assets Env/main and Env/hat for the loader.
+void register_env_scenes();
 
 } // namespace vw::game

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.hpp"
@@ -88,6 +89,9 @@ class GameState : public Node {
     PresetRules rules;
     RunStats stats;
     Progress progress;
+
+    // The page the title reads the latest version from (--version-url).
+    std::string version_url;
 
     // Setting up and continuing a run.
     std::shared_ptr<io::PackedScene> HAT;

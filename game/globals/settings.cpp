@@ -36,9 +36,10 @@ constexpr const char* EQUIPMENT_OPEN_FAILED =
 constexpr const char* EQUIPMENT_INVALID =
     "[error] [data]\nInvalid equipment file. The default hats and wand are equipped.";
 
-// A file that fails its check is damaged and goes; any other failure to read is the system's.
+// A file that fails its check is damaged and goes, and so does one too large to be a save; any
+// other failure to read is the system's.
 bool damaged(int read_error) {
-    return read_error == EBADMSG;
+    return read_error == EBADMSG || read_error == EFBIG;
 }
 
 std::string with_error_number(const char* text, int err) {
@@ -197,7 +198,7 @@ Settings::Settings(const std::string& data_dir, io::SaveCipher cipher, Progress&
 
 void Settings::start_up() {
     for (const std::string* path : {&SETTINGS_SAVE_PATH, &DATA_SAVE_PATH, &P_DATA_SAVE_PATH})
-        io::remove_leftover_temporary(*path);
+        io::remove_leftover_temporaries(*path);
     load_settings();
     apply_loaded_settings();
     load_data();
