@@ -18,6 +18,7 @@
 #include "app/recorder.hpp"
 #include "app/session.hpp"
 #include "engine/draw/texture.hpp"
+#include "engine/io/background_load.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/replay_file.hpp"
 #include "game/globals/settings.hpp"
@@ -182,14 +183,16 @@ TEST(Playback, TheBestRecordingIsKeptOnlyForANewBest) {
 }
 
 namespace {
-// A window's clock: frames that take their own time, with now and then a stall.
+// A window's clock: frames that take their own time, with now and then a stall. Its loads run
+// unpaced as in a window, and each has ended before the frame that began it is shown, as if the
+// frame were long enough for it: however fast the worker is, the session takes the same frames.
 class UnevenClock final : public vw::Backend {
   public:
     explicit UnevenClock(uint64_t seed) : state_(seed) { vw::set_decode_pixels(false); }
     ~UnevenClock() override { vw::set_decode_pixels(true); }
     bool headless() const override { return false; }
     bool poll(std::vector<vw::InputEvent>&) override { return true; }
-    void present(const vw::RenderQueue&) override {}
+    void present(const vw::RenderQueue&) override { vw::io::BackgroundLoad::wait_all_stages(); }
     double now() override {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
         double jitter = static_cast<double>(state_ >> 40) / double(1ull << 24); // 0..1
@@ -208,8 +211,8 @@ class UnevenClock final : public vw::Backend {
 };
 } // namespace
 
-// The session runs through the app's own frame loop with a clock of uneven frames and loads at
-// the worker's own speed, as in a window; its playback runs headless.
+// The session runs through the app's own frame loop with a clock of uneven frames and unpaced
+// loads, as in a window; its playback runs headless and ends on the recording's frame and score.
 TEST(Playback, WindowedRunsWithChangingFrameTimesPlayBackToTheirRecordedEnd) {
     for (const Session& s : {Session{4, 0, true, 1}, Session{9, 1, false, 2}}) {
         TempDir data, out;

@@ -4,10 +4,17 @@
 A small additive synthesiser plays melody, chords, bass and drums from note lists.
 Each track is a whole number of bars at a tempo whose beat is a whole number of
 samples; notes and reverb that ring past the last bar wrap into the first, so the
-file loops without a seam. The seam is checked after decoding.
+file loops without a seam. Every drum hit starts with a short ramp and none rings past the last
+bar, so the loop meets on a downbeat and never inside a hit. The seam is checked after decoding.
 
-Run: python3 tools/make_music.py [main_menu|ingame0|ingame1]   (needs oggenc, oggdec)
+Each track is brought to a loudness (BS.1770, tools/loudness.py) that, with its gain in the game's
+catalogue, plays it as loud as the others and a few dB under the effects, and encoded at Vorbis
+quality 1 (about 80 kbit/s): full enough for laptop speakers, and a third the download of
+quality 4 on a phone.
+
+Run: python3 tools/make_music.py [main_menu ingame0 ingame1] [--compare-quality Q]   (needs oggenc, oggdec)
 """
+import argparse
 import os
 import subprocess
 import sys
@@ -17,9 +24,18 @@ import wave
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import audio_levels  # noqa: E402
+import loudness  # noqa: E402
 from vwart import ROOT  # noqa: E402
 
 SR = 44100
+# Loudness of a track played at the catalogue's gain of 0.8; "ingame0" plays at 0.45, 5 dB lower,
+# so its file sits 5 dB higher.
+TARGET_LUFS = -16.5
+CATALOGUE_GAIN_DB = {"ingame0": 20 * np.log10(0.45)}
+PEAK_CEILING_DB = -2.0  # headroom for the encoder's overshoot
+VORBIS_QUALITY = "1"
+DRUM_RAMP = 0.0015
 
 
 def mtof(m):
@@ -137,19 +153,12 @@ def inst_hat(vel, open_=False):
     return vel * x * 0.07
 
 
-def inst_shaker(vel):
-    n = int(0.09 * SR)
+def inst_knock(vel):
+    """A muted wooden knock: two damped tones, no noise, so nothing wide-band."""
+    n = int(0.12 * SR)
     t = np.arange(n) / SR
-    nz = np.diff(np.diff(noise(n + 2, 5)))
-    x = nz * np.minimum(t / 0.015, 1) * np.exp(-t * 45)
-    return vel * x * 0.09
-
-
-def inst_rim(vel):
-    n = int(0.08 * SR)
-    t = np.arange(n) / SR
-    x = np.sin(2 * np.pi * 1700 * t) * np.exp(-t * 90) + 0.5 * np.diff(noise(n + 1, 7)) * np.exp(-t * 140)
-    return vel * x * 0.22
+    x = np.sin(2 * np.pi * 620 * t) * np.exp(-t * 45) + 0.4 * np.sin(2 * np.pi * 1130 * t) * np.exp(-t * 70)
+    return vel * x * 0.3
 
 
 # ---------------------------------------------------------------- track
@@ -293,7 +302,12 @@ def drum_bar(trk, bar, pattern, inst_map, humanise=0.0, rng=None):
                 vel = {"x": 0.75, "X": 1.0, "o": 0.4}[c]
                 beat = bar * 4 + i / 4
                 inst, pan, rev = inst_map[name]
-                trk.add(beat, inst(vel), pan, rev)
+                x = inst(vel)
+                if beat * trk.spb + len(x) > trk.n:
+                    continue  # it would ring across the loop point
+                n = int(DRUM_RAMP * SR)
+                x[:n] *= np.linspace(0, 1, n, endpoint=False)
+                trk.add(beat, x, pan, rev)
 
 
 # ---------------------------------------------------------------- tracks
@@ -322,12 +336,11 @@ def main_menu():
     mel = melody(prog, D_major, rng, 69, 86, rhythms, [0, 1, 0, 3, 2, 1, 0, 3])
     for b, m, ln in mel:
         trk.note(inst_bell, b, m, ln, 0.55, pan=-0.15, rev=0.45)
+    # No steady tick: a soft kick and, every other bar, a muted knock, under the pads
     for bar in range(16):
-        pat = {"shaker": "o.x.o.x.o.x.o.xo", "kick": "x.......o.......", "rim": "........x......."}
-        if bar % 4 == 3:
-            pat["rim"] = "........x.....o."
-        drum_bar(trk, bar, pat, {"shaker": (inst_shaker, 0.3, 0.3), "kick": (lambda v: inst_kick(v * 0.55), 0, 0.05),
-                                 "rim": (lambda v: inst_rim(v * 0.6), -0.2, 0.4)})
+        pat = {"kick": "x.......o.......", "knock": "........o......." if bar % 2 else ""}
+        drum_bar(trk, bar, pat, {"kick": (lambda v: inst_kick(v * 0.55), 0, 0.05),
+                                 "knock": (inst_knock, -0.2, 0.5)})
     return trk.render(room=2.8)
 
 
@@ -389,49 +402,74 @@ def ingame1():
 TRACKS = {"main_menu": main_menu, "ingame0": ingame0, "ingame1": ingame1}
 
 
-def finish(x):
+def finish(name, x):
+    """To the track's loudness under the ceiling: a soft limiter driven just as hard as needed."""
     x = x - x.mean(axis=1, keepdims=True)
-    # soft limiter, then peak to -2.5 dBFS
-    peak = np.max(np.abs(x))
-    x = x / peak * 1.6
-    x = np.tanh(x) / np.tanh(1.6)
-    return x * 10 ** (-2.5 / 20)  # headroom for the encoder's overshoot
+    x = x / np.max(np.abs(x))
+    target = TARGET_LUFS - CATALOGUE_GAIN_DB.get(name, 20 * np.log10(0.8)) + 20 * np.log10(0.8)
+    ceiling = 10 ** (PEAK_CEILING_DB / 20)
+    lo, hi = 0.05, 8.0
+    for _ in range(30):
+        drive = (lo + hi) / 2
+        y = ceiling * np.tanh(drive * x) / np.tanh(drive)
+        lo, hi = (drive, hi) if loudness.integrated(y.T) < target else (lo, drive)
+    y = ceiling * np.tanh(hi * x) / np.tanh(hi)
+    y = y * 10 ** ((target - loudness.integrated(y.T)) / 20)
+    assert np.max(np.abs(y)) <= ceiling * 1.01, name + " cannot reach its loudness under the ceiling"
+    return y
 
 
-BAR = {"main_menu": SR * 60 // 80 * 4, "ingame0": SR * 60 // 120 * 4, "ingame1": SR * 60 // 126 * 4}
+def write_wav(path, x):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(SR)
+        w.writeframes(np.clip(np.round(x.T * 32767), -32767, 32767).astype("<i2").tobytes())
 
 
-def seam_report(path, bar):
-    """Decode the ogg and compare the jump across the loop seam with jumps inside the track."""
-    with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "d.wav")
-        subprocess.run(["oggdec", "-Q", "-o", wav, path], check=True)
-        with wave.open(wav) as w:
-            n, ch = w.getnframes(), w.getnchannels()
-            x = np.frombuffer(w.readframes(n), dtype="<i2").astype(float).reshape(-1, ch) / 32768
-    seam = np.abs(x[0] - x[-1]).max()
-    # the same step at every other bar line, where the same drums start
-    bars = [np.abs(x[k] - x[k - 1]).max() for k in range(bar, len(x), bar)]
-    return len(x), seam, float(np.median(bars)), float(np.max(bars))
+def encode(wav, out, quality):
+    subprocess.run(["oggenc", "-Q", "-q", quality, "-s", "4242", "-o", out, wav], check=True)
+    return audio_levels.read_ogg(out)
+
+
+def encoding_figures(x, y, path):
+    """kbit/s; loudness decoded; the level above 12 kHz in the source and in the decoded track, in dB
+    under the whole source's (what a lower quality gives up first)."""
+    x = x.T[:len(y)]
+    hi = np.fft.rfftfreq(len(x), 1 / SR) >= 12000
+
+    def share(z):
+        s = np.fft.rfft(z.mean(axis=1))
+        return 10 * np.log10(np.sum(np.abs(s[hi]) ** 2) / np.sum(np.abs(np.fft.rfft(x.mean(axis=1))) ** 2))
+
+    return os.path.getsize(path) * 8 / (len(y) / SR) / 1000, loudness.integrated(y), share(x), share(y)
 
 
 def main():
-    names = sys.argv[1:] or list(TRACKS)
-    for name in names:
-        x = finish(TRACKS[name]())
+    ap = argparse.ArgumentParser(description="Renders the music tracks into Audio/Music.")
+    ap.add_argument("names", nargs="*", help="tracks to make (all by default)")
+    ap.add_argument("--compare-quality", metavar="Q",
+                    help="also encode each track at Vorbis quality Q (not kept) and set the figures side by side")
+    a = ap.parse_args()
+    for name in a.names or list(TRACKS):
+        x = finish(name, TRACKS[name]())
+        out = os.path.join(ROOT, "Audio/Music", name + ".ogg")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
         with tempfile.TemporaryDirectory() as tmp:
             wav = os.path.join(tmp, name + ".wav")
-            with wave.open(wav, "wb") as w:
-                w.setnchannels(2)
-                w.setsampwidth(2)
-                w.setframerate(SR)
-                w.writeframes(np.clip(np.round(x.T * 32767), -32767, 32767).astype("<i2").tobytes())
-            out = os.path.join(ROOT, "Audio/Music", name + ".ogg")
-            os.makedirs(os.path.dirname(out), exist_ok=True)
-            subprocess.run(["oggenc", "-Q", "-q", "4", "-s", "4242", "-o", out, wav], check=True)
-        n, seam, med, mx = seam_report(out, BAR[name])
-        print("%s: %d samples (%.2f s, %d bars), step across the loop seam %.4f; at the other bar lines "
-              "median %.4f, max %.4f" % (name, n, n / SR, x.shape[1] // BAR[name], seam, med, mx))
+            write_wav(wav, x)
+            y = encode(wav, out, VORBIS_QUALITY)
+            runs = [(VORBIS_QUALITY, y, out)]
+            if a.compare_quality:
+                other = os.path.join(tmp, "other.ogg")
+                runs.append((a.compare_quality, encode(wav, other, a.compare_quality), other))
+            bars, jump, p99, rise, bar_rise = audio_levels.seam(name, y)
+            print("%s: %.2f bars, %.2f LUFS decoded; loop seam step %.4f (inside: p99 %.4f), rise %.1f dB "
+                  "(bar lines: %.1f dB)" % (name, bars, loudness.integrated(y), jump, p99, rise, bar_rise))
+            for q, z, path in runs:
+                kbps, lu, src_hf, hf = encoding_figures(x, z, path)
+                print("  quality %s: %.0f kbit/s, %.2f LUFS, above 12 kHz %.1f dB (source %.1f dB)" %
+                      (q, kbps, lu, hf, src_hf))
 
 
 if __name__ == "__main__":

@@ -2,12 +2,16 @@
 """Synthesises the sound effects: 44.1 kHz, 16-bit, mono WAV under Audio/Sounds.
 
 Everything is made from sines, noise and simple filters; the "nooo" is espeak-ng
-shaped with sox (pitch, vibrato, reverb). Each effect is normalised to -1 dBFS.
+shaped with sox (pitch, vibrato, reverb). Effects are matched by loudness, not by peak: each is
+scaled to the loudness (BS.1770, tools/loudness.py) that, with its gain in the game's catalogue,
+plays it as loud as the others; the miss's sounds a little under them. Each draws its noise from
+a generator seeded by its own name, so one remade alone comes out as in a full run.
 
 Run: python3 tools/make_sounds.py   (needs sox and espeak-ng)
 """
 import os
 import subprocess
+import zlib
 import sys
 import tempfile
 import wave
@@ -15,10 +19,18 @@ import wave
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import loudness  # noqa: E402
 from vwart import ROOT  # noqa: E402
 
 SR = 44100
-rng = np.random.default_rng(4)
+# Loudness of an effect played at the catalogue's gain of 0.75; "button" plays at 1.0, so its file
+# sits 2.5 dB lower. The soft ones (a miss) sit a little under the rest.
+TARGET_LUFS = -16.0
+SOFT_LU = -1.0
+CATALOGUE_GAIN_DB = {"btn_click.wav": 0.0}
+SOFT = {"combo_lost.wav", "lost_pop.wav", "retarget_swoosh.wav"}
+PEAK_CEILING_DB = -1.0
+rng = None  # each effect's own, see main()
 
 
 def t_of(dur):
@@ -87,14 +99,27 @@ def chirp(f0, f1, dur, curve=1.0):
     return np.sin(ph), f
 
 
-def normalise(x, peak_db=-1.0):
+def target_lufs(name):
+    return TARGET_LUFS - CATALOGUE_GAIN_DB.get(name, -2.5) - 2.5 + (SOFT_LU if name in SOFT else 0.0)
+
+
+def normalise(name, x):
+    """To the effect's loudness; a peak above the ceiling is rounded off by a soft clip."""
     x = x - np.mean(x)
-    p = np.max(np.abs(x))
-    return x * (10 ** (peak_db / 20) / p)
+    target = target_lufs(name)
+    x = x * 10 ** ((target - loudness.integrated(x)) / 20)
+    ceiling = 10 ** (PEAK_CEILING_DB / 20)
+    for _ in range(8):
+        if np.max(np.abs(x)) <= ceiling:
+            break
+        x = ceiling * np.tanh(x / ceiling)
+        x = x * 10 ** ((target - loudness.integrated(x)) / 20)
+    assert np.max(np.abs(x)) <= ceiling * 1.001, name + " cannot reach its loudness under the ceiling"
+    return x
 
 
 def write(name, x):
-    x = normalise(fade(x))
+    x = normalise(name, fade(x))
     path = os.path.join(ROOT, "Audio/Sounds", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     data = np.clip(np.round(x * 32767), -32767, 32767).astype("<i2")
@@ -173,18 +198,17 @@ def hit(notes, thump=120):
 
 
 def combo_lost():
-    dur = 1.0
+    """The combo gone: a soft, falling two-note sigh with a breath of air, no edge to it."""
+    dur = 0.75
     out = np.zeros(int(SR * dur))
-    for i, (f0, f1) in enumerate(((392, 370), (349, 330), (311, 262))):
-        d = 0.22 if i < 2 else 0.5
-        s, f = chirp(f0, f1, d)
-        t = t_of(d)
-        vib = 1 + 0.004 * np.sin(2 * np.pi * 6 * t)
-        ph = 2 * np.pi * np.cumsum(f * vib) / SR
-        tone = sum(np.sin(ph * k) / k ** 1.2 for k in range(1, 7))
-        e = env(len(t), 0.02, d, 0.8 if i < 2 else 1.6)
-        out += mix(dur, (i * 0.24, lowpass(tone * e, 2200)))
-    return out
+    for i, (f0, f1, start, d) in enumerate(((440, 415, 0.0, 0.26), (349, 294, 0.2, 0.55))):
+        _, f = chirp(f0, f1, d)
+        ph = 2 * np.pi * np.cumsum(f) / SR
+        tone = np.sin(ph) + 0.25 * np.sin(2 * ph) + 0.08 * np.sin(3 * ph)
+        out += mix(dur, (start, lowpass(tone * env(len(ph), 0.04, d - 0.04, 1.4), 1400)))
+    n = len(out)
+    air = biquad_bp(rng.standard_normal(n), np.linspace(1400, 500, n), 1.2) * env(n, 0.08, dur - 0.08, 2.0)
+    return out + 0.35 * air
 
 
 def lost_pop():
@@ -207,6 +231,49 @@ def retarget_swoosh():
     e = np.sin(np.pi * u) ** 1.2
     s, _ = chirp(200, 900, dur, 1.0)
     return noise * e + 0.15 * s * e
+
+
+def sparkle(dur, start, count, f_lo, f_hi, amp=0.2):
+    """Little bells scattered upward over `count` steps from `start` on."""
+    out = np.zeros(int(SR * dur))
+    for k in range(count):
+        f = f_lo * (f_hi / f_lo) ** (k / max(count - 1, 1))
+        out += mix(dur, (start + k * 0.035 + rng.uniform(0, 0.01), bell(f, 0.18, amp, 18)))
+    return out
+
+
+def level_up():
+    """A level-up: a quick rising arpeggio of bells that opens into a shimmer."""
+    dur = 1.1
+    notes = (1047, 1319, 1568, 2093)  # C6 E6 G6 C7
+    out = np.zeros(int(SR * dur))
+    for i, f in enumerate(notes):
+        out += mix(dur, (i * 0.07, bell(f, dur - i * 0.07, 0.8 if i < 3 else 1.0, 4.0 if i < 3 else 2.6)))
+    t = t_of(dur)
+    pad = sum(np.sin(2 * np.pi * f * t) for f in (523, 784, 1047)) * env(len(t), 0.25, dur - 0.25, 2.0)
+    return out + 0.18 * pad + sparkle(dur, 0.28, 8, 2600, 5200, 0.18)
+
+
+def new_best():
+    """A new best: a two-note pickup and a held major chord, brass-like under bells."""
+    dur = 1.4
+    t_all = t_of(dur)
+    out = np.zeros(len(t_all))
+
+    def brass(f, d, amp):
+        t = t_of(d)
+        vib = 1 + 0.005 * np.sin(2 * np.pi * 5.5 * t) * np.minimum(t / 0.2, 1)
+        ph = 2 * np.pi * f * np.cumsum(vib) / SR
+        tone = sum(np.sin(k * ph) / k ** 1.1 for k in range(1, 9))
+        return lowpass(tone * env(len(t), 0.03, d - 0.03, 1.2), 3200) * amp
+
+    for start, f, d in ((0.0, 784, 0.12), (0.12, 988, 0.12)):  # G5 B5
+        out += mix(dur, (start, brass(f, d + 0.05, 0.5)), (start, bell(f * 2, 0.3, 0.5, 8)))
+    for f in (523, 659, 784, 1047):  # C5 E5 G5 C6
+        out += mix(dur, (0.26, brass(f, dur - 0.26, 0.32)))
+    for i, f in enumerate((2093, 2637, 3136)):
+        out += mix(dur, (0.26 + i * 0.05, bell(f, dur - 0.3, 0.45, 3.5)))
+    return out + sparkle(dur, 0.3, 10, 3000, 6000, 0.15)
 
 
 def read_wav(path):
@@ -249,17 +316,19 @@ SOUNDS = {
     "spell_hit2.wav": lambda: hit([1175, 1480, 1760], 150),      # D6 F#6 A6
     "spell_hit3.wav": lambda: hit([1319, 1568, 1976, 2637], 130),  # E6 G6 B6 E7
     "combo_lost.wav": combo_lost, "lost_pop.wav": lost_pop, "retarget_swoosh.wav": retarget_swoosh,
-    "nooo.wav": nooo,
+    "nooo.wav": nooo, "level_up.wav": level_up, "new_best.wav": new_best,
 }
 
 
 def main():
+    global rng
     only = sys.argv[1:]
     for name, fn in SOUNDS.items():
         if only and name not in only:
             continue
+        rng = np.random.default_rng(zlib.crc32(name.encode()))
         write(name, fn())
-        print("Audio/Sounds/" + name)
+        print("Audio/Sounds/%s  %.2f LUFS" % (name, target_lufs(name)))
 
 
 if __name__ == "__main__":

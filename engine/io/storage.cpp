@@ -4,4 +4,8 @@ namespace vw::io {
 
 void persist_files() {}
 
+FilesKept files_kept() {
+    return FilesKept::Kept;
+}
+
 } // namespace vw::io

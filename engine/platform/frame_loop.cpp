@@ -13,4 +13,8 @@ bool frames_paced_by_host() {
     return false;
 }
 
+bool program_may_quit() {
+    return true;
+}
+
 } // namespace vw

@@ -19,4 +19,8 @@ int run_frame_loop(const FrameLoopOptions& opts, std::function<bool()> frame,
 // True where the host paces the frames to the display itself, so a frame must never sleep.
 bool frames_paced_by_host();
 
+// False where the program must not end itself: a page is left by closing it, and one that quit
+// would stand frozen.
+bool program_may_quit();
+
 } // namespace vw

@@ -36,4 +36,8 @@ bool frames_paced_by_host() {
     return true;
 }
 
+bool program_may_quit() {
+    return false;
+}
+
 } // namespace vw

@@ -9,6 +9,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
+#include "engine/io/storage.hpp"
 #include "engine/io/typed_values.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/popups.hpp"
@@ -23,6 +24,10 @@ namespace vw::game {
 using nlohmann::json;
 
 namespace {
+constexpr const char* NOT_KEPT_NO_STORAGE =
+    "This browser keeps no saves here: progress will not be kept this time";
+constexpr const char* NOT_KEPT_OTHER_TAB =
+    "The game is open in another tab: progress here will not be kept";
 constexpr const char* SETTINGS_OPEN_FAILED =
     "[error] [settings]\nCould not open the settings file to READ. \nExited with error ";
 constexpr const char* SETTINGS_INVALID =
@@ -203,6 +208,13 @@ void Settings::start_up() {
     apply_loaded_settings();
     load_data();
     load_equipment_data();
+    tell_if_files_not_kept();
+}
+
+void Settings::tell_if_files_not_kept() {
+    io::FilesKept kept = io::files_kept();
+    if (kept != io::FilesKept::Kept)
+        s_notif(kept == io::FilesKept::NoStorage ? NOT_KEPT_NO_STORAGE : NOT_KEPT_OTHER_TAB);
 }
 
 int Settings::read_save(const std::string& path, std::string& plain) {

@@ -8,6 +8,7 @@
 #include "engine/draw/parallax.hpp"
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
+#include "engine/platform/frame_loop.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
@@ -201,7 +202,9 @@ void TitleScreen::ready() {
     add_to_group(GROUP);
     version_request->request_completed.connect(
         this, [this](const io::HttpResponse& r) { on_version_request_completed(r); });
-    request_latest_version_info();
+    // From the frame after the first: the check, its worker and its library are no part of
+    // showing the title.
+    tree()->wait_frames(1, this, [this] { request_latest_version_info(); });
     info_btn->pressed.connect(this, [this] { on_info_btn_pressed(); });
     settings_btn->pressed.connect(this, [this] { on_settings_btn_pressed(); });
     wizard_real_ward_btn->pressed.connect(this, [this] { on_wizard_real_ward_btn_pressed(); });
@@ -223,7 +226,7 @@ template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureBut
 
 bool TitleScreen::gui_input(const InputEvent& ev) {
     if (ev.type != InputEvent::Type::Back) return false;
-    tree()->quit();
+    if (program_may_quit()) tree()->quit();
     return true;
 }
 
