@@ -58,12 +58,12 @@ struct Played {
 };
 
 // The binary with `args` on the saves of `data`, its trace kept apart from them. A game that
-// hangs is killed after five minutes (status 137).
+// hangs is killed after two minutes (status 137).
 Played play(const std::string& args, const TempDir& data) {
     TempDir out;
     std::string trace = out.file("trace.jsonl");
     auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace, {},
-                      "timeout -s KILL 300");
+                      "timeout -s KILL 120");
     return {r.status, r.err, slurp(trace)};
 }
 
