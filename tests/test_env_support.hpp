@@ -87,7 +87,7 @@ class PlayField : protected test::FreshRuntime, public ::testing::Test {
 
     // Waits until the holding hat has spun in, so that a tap casts.
     void wait_castable() {
-        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        ASSERT_TRUE(frames_until([&] { return holder() && holder()->ready_to_cast(); }));
     }
     // Waits until a cast would fly ahead, into the screen (a cast off it is a miss at once).
     void wait_aim_ahead() {

@@ -45,7 +45,7 @@ class Lifecycle : public PlayField {
     }
     // The next cast goes nowhere and no heart covers it.
     void end_run() {
-        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        ASSERT_TRUE(frames_until([&] { return holder() && holder()->ready_to_cast(); }));
         GAMESTATE->stats.extra_lives = 0;
         for (Hat* h : hats_ahead())
             h->set_position(h->position() + Vec2{0, 4000});

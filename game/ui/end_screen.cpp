@@ -162,14 +162,13 @@ void EndScreen::disable_btns() {
 void EndScreen::on_home_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Home);
 }
 
 void EndScreen::on_retry_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->is_retry = true;
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Retry);
 }
 
 // The run goes on only when the advertising service reports the reward; the button stays on,
