@@ -293,8 +293,9 @@ TEST(SdlEvents, TheStickMovesTheFocusLikeTheDPadWithADeadZoneAndARepeat) {
         SCOPED_TRACE(s.what);
         for (const SDL_Event& e : s.events) {
             nav.feed(e);
-            if (e.type == SDL_CONTROLLERAXISMOTION)
+            if (e.type == SDL_CONTROLLERAXISMOTION) {
                 EXPECT_TRUE(translate(e).events.empty()) << "a stick makes no input of itself";
+            }
         }
         std::vector<InputEvent> out;
         nav.poll(s.now, out);
