@@ -13,15 +13,13 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/platform/frame_loop.hpp"
+#include "engine/platform/signals.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
 
 namespace {
-// A frame that takes longer than this (a stall, a debugger) counts as this long.
-constexpr double MAX_FRAME_TIME = 0.25;
-
 // On a disabled button, or its caption: a control nobody can use, which text contrast exempts.
 bool inactive(const Node* n) {
     for (; n; n = n->parent())
@@ -171,7 +169,7 @@ bool GameApp::step(double dt) {
     Trace::get().set_frame(tree_.frame_count());
     run_script_for(frame);
     events_.clear();
-    if (!backend_->poll(events_)) quit_ = true;
+    if (!backend_->poll(events_) || stop_signalled()) quit_ = true;
     if (playback_) playback_->input(frame, tree_, events_);
     for (auto& ev : events_)
         tree_.push_input(ev);

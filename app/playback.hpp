@@ -25,6 +25,10 @@ class Playback {
     // or a file. Then the options become the recorded session's and a temporary data directory
     // is made; without a playable recording, one line on standard error and null.
     static std::unique_ptr<Playback> open(Options& opts, const std::string& user_dir);
+    // Why a well-sealed recording cannot be played, or nothing. The hash finds damage, not
+    // forgery (anyone can seal a file), so a recording is held to what this game writes: frame
+    // times its clock gives, a difficulty it has, the codes of its own input and presses.
+    static std::string unplayable(const io::Replay& tape);
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -65,6 +69,7 @@ class Playback {
     bool same_end_ = false;
     uint64_t end_frame_ = 0;
     double end_score_ = 0;
+    int64_t end_difficulty_ = 0;
 };
 
 } // namespace vw::app

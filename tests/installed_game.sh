@@ -24,6 +24,7 @@ cd "$tmp/elsewhere"
 # The window runs uncapped: its frames need not wait for a display that nobody watches.
 for mode in --headless --uncapped; do
   env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    DBUS_SESSION_BUS_ADDRESS=disabled: \
     "$tmp/moved/bin/vortel-wizard" $mode --frames 120 --trace - >"$tmp/trace.jsonl"
   if ! grep -q '"ev":"screen","name":"title","state":"shown"' "$tmp/trace.jsonl" ||
     grep -q '"kind":"error"' "$tmp/trace.jsonl"; then

@@ -10,6 +10,12 @@ set -euo pipefail
 game=$1
 screens=$2
 mode=${3:-headless}
+here=$(cd "$(dirname "$0")" && pwd)
+# A hang fails. Headless, an end screen takes well under two seconds even under the sanitizers;
+# in a window the runs take the time a player would, about half a minute an end screen.
+per_screen=2
+[ "$mode" = window ] && per_screen=60
+limit=$((60 + per_screen * screens))
 work=$(mktemp -d)
 server=
 cleanup() {
@@ -39,8 +45,16 @@ else
 fi
 start=$(date +%s)
 status=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" "${args[@]}" 2>"$work/stderr" || status=$?
+# No session bus: SDL would autolaunch one, a fork that can hang in a sanitizer's allocator.
+# LeakSanitizer leaves out what the system's libraries keep.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
+  LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  timeout "$limit" "$game" "${args[@]}" 2>"$work/stderr" || status=$?
 seconds=$(($(date +%s) - start))
+if [ "$status" -eq 124 ]; then
+  echo "soak: $game did not finish in $limit s" >&2
+  exit 1
+fi
 if [ "$status" -ne 0 ] || [ -s "$work/stderr" ]; then
   echo "soak: $game exited with status $status" >&2
   head -60 "$work/stderr" >&2

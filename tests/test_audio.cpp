@@ -73,7 +73,8 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         {"button", 0.0, false},           {"coins", -12.04, false},    {"spell_cast0", -2.50, true},
         {"spell_cast1", -2.50, true},     {"spell_hit0", -2.50, true}, {"spell_hit1", -2.50, true},
         {"spell_hit2", -2.50, true},      {"combo_lost", -2.50, true}, {"lost_pop", -2.50, true},
-        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},
+        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},       {"level_up", -2.50, true},
+        {"new_best", -2.50, true},
     };
     ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
     Rng expected(PITCH_SEED);

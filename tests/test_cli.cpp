@@ -114,8 +114,9 @@ namespace {
 // the update check's line (the network answers when it answers).
 std::string seeded_trace(const std::string& trace_name, const std::string& args,
                          const std::string& env = {}) {
-    vw::test::TempDir data;
-    std::string trace = testing::TempDir() + "/" + trace_name;
+    // A directory of its own: /tmp is shared with every other checkout running these tests.
+    vw::test::TempDir data, out;
+    std::string trace = out.file(trace_name);
     EXPECT_EQ(
         run_game(args + " --seed 11 --autoplay --data-dir " + data.path() + " --trace " + trace, {},
                  env)
@@ -142,9 +143,9 @@ TEST(Cli, AScreenshotShowsTheHeadlessTracesFrameEveryTime) {
     const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120";
     std::string headless = seeded_trace("shot_h.jsonl", "--headless --frames 500");
     std::string pictures[2];
+    vw::test::TempDir shots;
     for (int i = 0; i < 2; ++i) {
-        std::string png = testing::TempDir() + "/shot_" + std::to_string(i) + ".png";
-        std::filesystem::remove(png);
+        std::string png = shots.file("shot_" + std::to_string(i) + ".png");
         std::string traced = seeded_trace(
             "shot_w.jsonl", "--frames 500 --screenshot " + png + " --at-frame 499", window);
         EXPECT_EQ(traced, headless);

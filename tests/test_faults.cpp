@@ -5,6 +5,7 @@
 // that are no text (test_http.cpp, test_title_screen.cpp).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -134,62 +135,82 @@ TEST(Faults, SavesThatCannotBeWrittenNeverStopTheGame) {
     }
 }
 
+namespace {
+const std::string LOAD_FAILED =
+    "[error] [load]\nThere was an error loading the game.\nThe wizards are confused.";
+
+struct BrokenAsset {
+    const char* file;
+    bool damaged; // cut to its first 100 bytes, else gone
+    std::string popup;
+};
+
+const BrokenAsset BROKEN_ASSETS[] = {
+    {"Art/Hats/hat_11.png", false, LOAD_FAILED},
+    {"Art/Hats/hat_11.png", true, LOAD_FAILED},
+    {"Fonts/Quicksand-Bold.ttf", false, ""},
+    {"Fonts/Quicksand-Bold.ttf", true, ""},
+    {"Audio/Sounds/spell_hit.wav", false,
+     "[error] [sound]\n spell_hit0 not found in available sounds"},
+    {"Audio/Sounds/spell_hit.wav", true, ""},
+    {"Audio/Music/main_menu.ogg", false,
+     "[error] [sound]\n main_menu not found in available music"},
+    {"Audio/Music/main_menu.ogg", true, ""},
+};
+
+// "hat_11_png_missing": a name ctest can run on its own.
+std::string case_name(const ::testing::TestParamInfo<BrokenAsset>& info) {
+    std::string name = fs::path(info.param.file).filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name + (info.param.damaged ? "_damaged" : "_missing");
+}
+
+class AMissingOrDamagedAsset : public ::testing::TestWithParam<BrokenAsset> {};
+} // namespace
+
 // Each case breaks one file of a copy of the asset tree, the game runs from there, and the bot
 // tries two runs. A picture the hat scene needs fails its load, which says so and leaves the
 // player on the title; a sound or a track that is gone gives its catalogue message each time it
 // is asked for; a damaged one, and a broken font, play on without a word.
-TEST(Faults, AMissingOrDamagedAssetNeverStopsTheGame) {
-    const std::string LOAD_FAILED =
-        "[error] [load]\nThere was an error loading the game.\nThe wizards are confused.";
-    struct Case {
-        const char* file;
-        bool damaged; // cut to its first 100 bytes, else gone
-        std::string popup;
-    } cases[] = {
-        {"Art/Hats/hat_11.png", false, LOAD_FAILED},
-        {"Art/Hats/hat_11.png", true, LOAD_FAILED},
-        {"Fonts/Quicksand-Bold.ttf", false, ""},
-        {"Fonts/Quicksand-Bold.ttf", true, ""},
-        {"Audio/Sounds/spell_hit.wav", false,
-         "[error] [sound]\n spell_hit0 not found in available sounds"},
-        {"Audio/Sounds/spell_hit.wav", true, ""},
-        {"Audio/Music/main_menu.ogg", false,
-         "[error] [sound]\n main_menu not found in available music"},
-        {"Audio/Music/main_menu.ogg", true, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " missing"));
-        vw::test::TempDir dir;
-        // The game reads its assets from beside the program when they are there.
-        for (const char* tree : {"Art", "Audio", "Fonts"})
-            link_tree(fs::path(VW_SOURCE_DIR) / tree, dir.file(tree));
-        std::string game = dir.file("vortel-wizard");
-        std::error_code linked;
-        fs::create_hard_link(VW_BINARY, game, linked);
-        if (linked) fs::copy_file(VW_BINARY, game);
-        std::string victim = dir.file(c.file);
-        fs::remove(victim);
-        if (c.damaged)
-            std::ofstream(victim, std::ios::binary)
-                << slurp(std::string(VW_SOURCE_DIR) + "/" + c.file).substr(0, 100);
-        std::string data = dir.file("data");
-        ASSERT_EQ(run_game("--headless --frames 2 --data-dir " + data).status, 0);
-        auto before = save_bytes(data);
-        // Where no run can start, the bound on frames ends the bot's tries.
-        Played p = play("--headless --autoplay --runs 2 --frames 20000 --seed 3 --data-dir " + data,
-                        dir.file("t.jsonl"), dir.path(), {}, game);
-        EXPECT_EQ(p.status, 0) << p.err;
-        bool plays = c.popup != LOAD_FAILED;
-        EXPECT_EQ(p.end_screens, plays ? 2 : 0);
-        if (!plays) {
-            EXPECT_GT(p.titles, 1) << "back on the title after the failed load";
-        }
-        std::set<std::string> expected;
-        if (!c.popup.empty()) expected.insert(c.popup);
-        EXPECT_EQ(p.error_popups, expected);
-        EXPECT_TRUE(p.deleted.empty());
-        if (!plays) {
-            EXPECT_EQ(save_bytes(data), before) << "no run ended, so nothing was saved";
-        }
+TEST_P(AMissingOrDamagedAsset, NeverStopsTheGame) {
+    const BrokenAsset& c = GetParam();
+    vw::test::TempDir dir;
+    // The game reads its assets from beside the program when they are there.
+    for (const char* tree : {"Art", "Audio", "Fonts"})
+        link_tree(fs::path(VW_SOURCE_DIR) / tree, dir.file(tree));
+    std::string game = dir.file("vortel-wizard");
+    std::error_code linked;
+    fs::create_hard_link(VW_BINARY, game, linked);
+    if (linked) fs::copy_file(VW_BINARY, game);
+    std::string victim = dir.file(c.file);
+    fs::remove(victim);
+    if (c.damaged)
+        std::ofstream(victim, std::ios::binary)
+            << slurp(std::string(VW_SOURCE_DIR) + "/" + c.file).substr(0, 100);
+    std::string data = dir.file("data");
+    ASSERT_EQ(run_game("--headless --frames 2 --data-dir " + data).status, 0);
+    auto before = save_bytes(data);
+    bool plays = c.popup != LOAD_FAILED;
+    // Where no run can start, the bound on frames ends the bot's tries: a try from the title to
+    // the failed load and back takes under 50 frames.
+    std::string frames = plays ? "20000" : "300";
+    Played p =
+        play("--headless --autoplay --runs 2 --frames " + frames + " --seed 3 --data-dir " + data,
+             dir.file("t.jsonl"), dir.path(), {}, game);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.end_screens, plays ? 2 : 0);
+    if (!plays) {
+        EXPECT_GT(p.titles, 1) << "back on the title after the failed load";
+    }
+    std::set<std::string> expected;
+    if (!c.popup.empty()) expected.insert(c.popup);
+    EXPECT_EQ(p.error_popups, expected);
+    EXPECT_TRUE(p.deleted.empty());
+    if (!plays) {
+        EXPECT_EQ(save_bytes(data), before) << "no run ended, so nothing was saved";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, AMissingOrDamagedAsset, ::testing::ValuesIn(BROKEN_ASSETS),
+                         case_name);

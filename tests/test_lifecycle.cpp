@@ -2,6 +2,7 @@
 // HUD, the end screen with its continues and limits, retry, home and the failed loads.
 #include <algorithm>
 
+#include "app/game_app.hpp"
 #include "engine/io/staged_loader.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/popups.hpp"
@@ -44,7 +45,7 @@ class Lifecycle : public PlayField {
     }
     // The next cast goes nowhere and no heart covers it.
     void end_run() {
-        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        ASSERT_TRUE(frames_until([&] { return holder() && holder()->ready_to_cast(); }));
         GAMESTATE->stats.extra_lives = 0;
         for (Hat* h : hats_ahead())
             h->set_position(h->position() + Vec2{0, 4000});
@@ -209,6 +210,24 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_TRUE(end_screen().shown()) << "a spent continue ignores the finger";
     EXPECT_EQ(lines("run_end").size(), 4u);
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
+}
+
+// The end screen's two continues carry their captions under names of their own.
+TEST_F(Lifecycle, EveryNameAScriptUsesOnTheEndScreenIsItsOwn) {
+    play_from_title();
+    end_run();
+    ASSERT_TRUE(end_screen().shown());
+    EXPECT_EQ(shared_script_names(), std::vector<std::string>{});
+    for (const char* button : {"watch_ad_btn", "bonus_heart_btn"}) {
+        Json line = lines("end_screen").back();
+        std::string caption =
+            button == std::string("watch_ad_btn") ? line["ad_caption"] : line["heart_caption"];
+        app::ScriptAction dump;
+        dump.kind = app::ScriptAction::Kind::Dump;
+        dump.name = button;
+        app::act_on_named_node(tree, dump);
+        EXPECT_EQ(lines("dump").back().value("text", ""), caption) << button;
+    }
 }
 
 TEST_F(Lifecycle, WithoutAnAdvertisingServiceWatchAnAdShowsOnlyThePrompt) {

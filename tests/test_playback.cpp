@@ -18,6 +18,7 @@
 #include "app/recorder.hpp"
 #include "app/session.hpp"
 #include "engine/draw/texture.hpp"
+#include "engine/io/background_load.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/replay_file.hpp"
 #include "game/globals/settings.hpp"
@@ -54,11 +55,13 @@ struct Played {
     std::string trace;
 };
 
-// The binary with `args` on the saves of `data`, its trace kept apart from them.
+// The binary with `args` on the saves of `data`, its trace kept apart from them. A game that
+// hangs is killed after five minutes (status 137).
 Played play(const std::string& args, const TempDir& data) {
     TempDir out;
     std::string trace = out.file("trace.jsonl");
-    auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace);
+    auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace, {},
+                      "timeout -s KILL 300");
     return {r.status, r.err, slurp(trace)};
 }
 
@@ -182,14 +185,16 @@ TEST(Playback, TheBestRecordingIsKeptOnlyForANewBest) {
 }
 
 namespace {
-// A window's clock: frames that take their own time, with now and then a stall.
+// A window's clock: frames that take their own time, with now and then a stall. Its loads run
+// unpaced as in a window, and each has ended before the frame that began it is shown, as if the
+// frame were long enough for it: however fast the worker is, the session takes the same frames.
 class UnevenClock final : public vw::Backend {
   public:
     explicit UnevenClock(uint64_t seed) : state_(seed) { vw::set_decode_pixels(false); }
     ~UnevenClock() override { vw::set_decode_pixels(true); }
     bool headless() const override { return false; }
     bool poll(std::vector<vw::InputEvent>&) override { return true; }
-    void present(const vw::RenderQueue&) override {}
+    void present(const vw::RenderQueue&) override { vw::io::BackgroundLoad::wait_all_stages(); }
     double now() override {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
         double jitter = static_cast<double>(state_ >> 40) / double(1ull << 24); // 0..1
@@ -208,8 +213,8 @@ class UnevenClock final : public vw::Backend {
 };
 } // namespace
 
-// The session runs through the app's own frame loop with a clock of uneven frames and loads at
-// the worker's own speed, as in a window; its playback runs headless.
+// The session runs through the app's own frame loop with a clock of uneven frames and unpaced
+// loads, as in a window; its playback runs headless and ends on the recording's frame and score.
 TEST(Playback, WindowedRunsWithChangingFrameTimesPlayBackToTheirRecordedEnd) {
     for (const Session& s : {Session{4, 0, true, 1}, Session{9, 1, false, 2}}) {
         TempDir data, out;
@@ -272,6 +277,78 @@ TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
     }
 }
 
+namespace {
+// A well-sealed recording that no session of this game writes, as anyone can make one: the
+// hash finds damage, not forgery.
+struct Forged {
+    const char* what;
+    void (*forge)(vw::io::Replay&);
+    const char* says;
+};
+
+const Forged FORGED[] = {
+    {"a frame of 1e9 s", [](vw::io::Replay& r) { r.frames[0].dt = 1e9; }, "frame time of 1e+09"},
+    {"a frame of 1e308 s", [](vw::io::Replay& r) { r.frames[0].dt = 1e308; }, "frame time"},
+    {"an endless frame",
+     [](vw::io::Replay& r) { r.frames[0].dt = std::numeric_limits<double>::infinity(); },
+     "frame time of inf"},
+    {"a frame of no length at all",
+     [](vw::io::Replay& r) { r.frames[0].dt = std::numeric_limits<double>::quiet_NaN(); },
+     "frame time of nan"},
+    {"a frame back in time", [](vw::io::Replay& r) { r.frames[0].dt = -1.0 / 60; }, "frame time"},
+    {"a frame just past a stall's",
+     [](vw::io::Replay& r) {
+         r.frames.push_back({1, std::nextafter(0.25, 1.0)});
+     },
+     "frame time"},
+    {"difficulty 7", [](vw::io::Replay& r) { r.difficulty = 7; }, "difficulty 7"},
+    {"difficulty -1", [](vw::io::Replay& r) { r.difficulty = -1; }, "difficulty -1"},
+    {"an input of no type",
+     [](vw::io::Replay& r) {
+         r.inputs.push_back({3, 200, 0, 0});
+     },
+     "unknown type"},
+    {"a tap as a press",
+     [](vw::io::Replay& r) {
+         r.actions.push_back({3, 0, 0, "x"});
+     },
+     "unknown kind"},
+};
+} // namespace
+
+TEST(Playback, AForgedRecordingIsRefusedInOneLine) {
+    TempDir data;
+    ASSERT_EQ(play("--headless " + session_args({3, 0, true, 1}), data).status, 0);
+    for (const Forged& c : FORGED) {
+        vw::io::Replay tape = read_replay(data.file("last.replay"));
+        c.forge(tape);
+        std::string file = data.file("forged.replay");
+        ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
+        Played p = play("--headless --replay " + file, data);
+        EXPECT_EQ(p.status, 2) << c.what;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << c.what << ": " << p.err;
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << c.what << ": " << p.err;
+        EXPECT_TRUE(events_of(p.trace, "replay").empty()) << c.what;
+    }
+}
+
+// The clock's own bounds are frame times a session makes: a frame the clock did not see pass,
+// and a stall cut to 0.25 s. Changed, the run no longer ends where it did.
+TEST(Playback, FrameTimesAtTheClocksBoundsArePlayed) {
+    TempDir data;
+    ASSERT_EQ(play("--headless " + session_args({3, 0, true, 1}), data).status, 0);
+    for (double dt : {0.0, 0.25}) {
+        vw::io::Replay tape = read_replay(data.file("last.replay"));
+        tape.frames.insert(tape.frames.begin(), {1, dt});
+        tape.frames.back().count -= 1;
+        std::string file = data.file("edge.replay");
+        ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
+        Played p = play("--headless --replay " + file, data);
+        EXPECT_NE(p.status, 2) << dt << ": " << p.err;
+        EXPECT_EQ(events_of(p.trace, "replay").size(), 2u) << dt;
+    }
+}
+
 TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
     TempDir data;
     ASSERT_EQ(play("--headless " + session_args({3, 0, true, 1}), data).status, 0);
@@ -280,7 +357,11 @@ TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
     vw::io::Replay cut = other_score;
     cut.score -= 1;
     cut.frames.back().count /= 2; // the recording stops before its run end
-    for (const auto& [what, tape] : {std::pair{"another score", other_score}, {"cut", cut}}) {
+    vw::io::Replay other_difficulty = read_replay(data.file("last.replay"));
+    other_difficulty.run_difficulty = 2; // the run played at 0
+    for (const auto& [what, tape] : {std::pair{"another score", other_score},
+                                     {"cut", cut},
+                                     {"another difficulty", other_difficulty}}) {
         std::string file = data.file("odd.replay");
         ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
         Played p = play("--headless --replay " + file, data);

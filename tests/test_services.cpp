@@ -80,8 +80,7 @@ TEST(Services, TheRulesRequestsReachSoundAndSaving) {
     EXPECT_TRUE(GAMESTATE->lose_life());
     GAMESTATE->stats.score = 120;
     GAMESTATE->check_data();
-    GAMESTATE->is_retry = true;
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Retry);
     EXPECT_EQ(trace.field("sound", "name"), (std::vector<std::string>{"combo_lost", "lost_pop"}));
     EXPECT_EQ(trace.field("file_written", "file").back(), "data.save");
     EXPECT_EQ(GAMESTATE->progress.normal_diff_highscore, 120);

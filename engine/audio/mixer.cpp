@@ -179,6 +179,7 @@ void Mixer::update(double dt) {
     if (state_ == State::Closed && (retry_in_ -= dt) <= 0.0) start_retry();
     if (state_ == State::Trying && retry_done_.load()) finish_retry();
     advance_voices(dt);
+    started_this_frame_ = 0;
     if (music_) music_elapsed_ += dt;
 }
 
@@ -240,6 +241,7 @@ Mixer::Voice& Mixer::new_voice() {
 
 VoiceId Mixer::play(const Sound& sound, double pitch, double gain_db, int bus) {
     pitch = playable_pitch(pitch);
+    if (started_this_frame_++ > 0) gain_db += TOGETHER_DB;
     Voice& v = new_voice();
     v.active = true;
     v.bus = bus;

@@ -48,7 +48,10 @@ class Mixer {
     const std::string& bus_name(int bus) const { return buses_[static_cast<size_t>(bus)].name; }
 
     // Plays `sound` once, `pitch` times faster than recorded (resampled as it plays). Voices
-    // beyond the device's channels play silently, so a burst of effects never fails.
+    // beyond the device's channels play silently, so a burst of effects never fails. Voices that
+    // start in one frame (between two updates) are heard as one moment: the first at its gain,
+    // each later one TOGETHER_DB under it.
+    static constexpr double TOGETHER_DB = -12.0;
     VoiceId play(const Sound& sound, double pitch, double gain_db, int bus);
     bool is_playing(VoiceId id) const;
     void stop(VoiceId id);
@@ -115,6 +118,7 @@ class Mixer {
     _Mix_Music* stream_ = nullptr;
     // Set by the worker that opens the device; the main thread calls it only while it is open.
     const MixerLibrary* mix_ = nullptr;
+    int started_this_frame_ = 0;
     double retry_in_ = 0.0;
     std::optional<Worker> retry_;
     std::atomic<bool> retry_done_{false};

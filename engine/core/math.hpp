@@ -89,4 +89,11 @@ constexpr double lerp(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
+// Time `t` into a cycle of `period`, less every whole cycle but the last one: a loop that catches
+// up cycle by cycle then runs at most twice, whatever stall (or time not finite at all) came.
+inline double drop_stalled_cycles(double t, double period) {
+    if (t < 2 * period) return t;
+    return std::isfinite(t) ? period + std::fmod(t, period) : period;
+}
+
 } // namespace vw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/trace.hpp"
+#include "engine/ui/label.hpp"
 
 namespace vw {
 
@@ -130,6 +131,13 @@ const Texture& TextureButton::current() const {
     if (disabled() && disabled_tex_) return disabled_tex_;
     if (shows_pressed() && pressed_) return pressed_;
     return normal_;
+}
+
+void TextureButton::describe(TraceLine& line) const {
+    BaseButton::describe(line);
+    if (child_count() == 0) return;
+    if (const auto* caption = dynamic_cast<const Label*>(child(0)))
+        line.str("text", caption->text());
 }
 
 Vec2 TextureButton::min_size() const {

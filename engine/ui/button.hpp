@@ -87,6 +87,8 @@ class TextureButton : public BaseButton {
 
     Vec2 min_size() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+    // With its caption as `text` when a label is its first child.
+    void describe(TraceLine& line) const override;
 
   private:
     const Texture& current() const;

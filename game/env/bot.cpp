@@ -113,7 +113,7 @@ void Bot::play(MainScene& scene, double dt) {
         tap_in_ = -1;
         have_last_[0] = have_last_[1] = false;
     }
-    if (holder->tween->is_active()) return; // it cannot be cast yet
+    if (!holder->ready_to_cast()) return;
     if (tap_in_ >= 0) {
         tap_in_ -= dt;
         if (tap_in_ <= 0) tap();
@@ -122,7 +122,7 @@ void Bot::play(MainScene& scene, double dt) {
     int slot = 0;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
         auto* hat = node_cast<Hat>(n);
-        if (hat == holder || hat->should_free || hat->tween->is_active() || slot > 1) continue;
+        if (hat == holder || hat->should_free || !hat->ready_to_cast() || slot > 1) continue;
         Aim aim = aim_at(*spell, *hat);
         double e = aim.error;
         bool had = have_last_[slot];

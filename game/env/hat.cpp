@@ -150,7 +150,7 @@ void Hat::set_up_wand() {
     orbit_position->set_position(orbit);
     orbit_spell_offset = w.orbit_spell_offset;
     orbit_spell_position->set_position(orbit + orbit_spell_offset);
-    GAMESTATE->score_multiplier = w.multiplier;
+    GAMESTATE->use_wand_multiplier(w.multiplier);
 }
 
 void Hat::spin(Vec2 from_scale, Vec2 to_scale, bool spin_in) {

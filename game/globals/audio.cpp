@@ -49,6 +49,9 @@ const std::array<Audio::SoundEntry, Audio::SOUND_COUNT>& Audio::available_sounds
         {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
         {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
         {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
+        // Our own, for the moments the table above leaves silent.
+        {"level_up", "Audio/Sounds/level_up.wav", 0.75, Pitch::Random},
+        {"new_best", "Audio/Sounds/new_best.wav", 0.75, Pitch::Random},
     });
     return table;
 }

@@ -38,7 +38,7 @@ class Audio : public vw::Node {
     static constexpr double RANDOM_PITCH_MIN = 0.85;
     static constexpr double RANDOM_PITCH_MAX = 1.15;
 
-    static constexpr size_t SOUND_COUNT = 11;
+    static constexpr size_t SOUND_COUNT = 13;
     static constexpr size_t MUSIC_COUNT = 3;
     static const std::array<SoundEntry, SOUND_COUNT>& available_sounds();
     static const std::array<MusicEntry, MUSIC_COUNT>& available_music();

@@ -51,7 +51,7 @@ TextureButton* button(Node& parent, const char* name, std::string_view picture, 
 
 TextureButton* continue_button(Node& parent, const char* name, std::string_view picture, double y) {
     TextureButton* btn = button(parent, name, picture, {Camera2D::CANVAS_W / 2 - 220, y});
-    auto* caption = btn->make_child<Label>("caption", "", FONT_BUTTON);
+    auto* caption = btn->make_child<Label>(std::string(name) + "_lbl", "", FONT_BUTTON);
     caption->set_align(Align::Center);
     caption->set_shadow(true);
     caption->set_position({CAPTION_LEFT, 0});
@@ -162,14 +162,13 @@ void EndScreen::disable_btns() {
 void EndScreen::on_home_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Home);
 }
 
 void EndScreen::on_retry_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->is_retry = true;
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Retry);
 }
 
 // The run goes on only when the advertising service reports the reward; the button stays on,

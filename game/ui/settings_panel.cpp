@@ -76,7 +76,6 @@ SettingsPanel::SettingsPanel() : Panel("ui_settings_panel", "settings_panel") {
 }
 
 void SettingsPanel::open() {
-    set_controls_disabled(false);
     add_loaded_states();
     open_shared();
     btn_back->grab_focus();
@@ -140,17 +139,6 @@ void SettingsPanel::show_volume(Label& lbl, std::string& text, const char* forma
     std::snprintf(buf, sizeof buf, format, value);
     text.assign(buf);
     lbl.set_text(text);
-}
-
-void SettingsPanel::disable_for_closing() {
-    set_controls_disabled(true);
-}
-
-void SettingsPanel::set_controls_disabled(bool on) {
-    for (const Toggle* t : {&btn_music_toggle, &btn_sound_fx_toggle, &btn_screenshake})
-        t->btn->set_disabled(on);
-    slider_music_vol->set_disabled(on);
-    slider_sound_fx_vol->set_disabled(on);
 }
 
 } // namespace vw::game

@@ -39,10 +39,8 @@ class SettingsPanel : public Panel {
 
   protected:
     void open() override;
-    void disable_for_closing() override;
 
   private:
-    void set_controls_disabled(bool on);
     // Inverts the preference and shows it; the new value.
     static bool flip(const Toggle& toggle, bool& preference);
     void volume_changed(double& preference, double value, Label& lbl, std::string& text,

@@ -59,7 +59,8 @@ TextureButton* picture_button(Node& parent, const char* name, const char* pictur
 }
 
 void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTON) {
-    auto* lbl = button.make_child<Label>("caption_lbl", text, font_size);
+    // Named after its button: a script reads each caption by a name of its own.
+    auto* lbl = button.make_child<Label>(button.name() + "_lbl", text, font_size);
     lbl->set_align(Align::Center);
     lbl->set_shadow(true);
     lbl->set_position({CAPTION_CENTRE_X - CAPTION_ROOM / 2, 0});
