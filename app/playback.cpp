@@ -30,8 +30,10 @@ bool refuse(const std::string& path, const std::string& why) {
 
 bool read_tape(const std::string& path, io::Replay& tape) {
     std::string bytes;
-    int err = io::read_file_up_to(path, bytes, MAX_REPLAY_BYTES);
+    // Only a regular file: a FIFO would hold the start until something writes into it.
+    int err = io::read_file(path, bytes, MAX_REPLAY_BYTES);
     if (err == EFBIG) return refuse(path, "longer than 64 MiB");
+    if (err == EINVAL) return refuse(path, "not a file (a FIFO, a device or a socket)");
     if (err != 0) return refuse(path, std::strerror(err));
     io::ReplayParse result = io::parse_replay(bytes, Settings::GAME_VERSION_INFO, tape);
     if (result != io::ReplayParse::Ok) return refuse(path, io::replay_parse_text(result, tape));

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/options.hpp"
 #include "app/recorder.hpp"
 #include "app/session.hpp"
@@ -56,12 +58,12 @@ struct Played {
 };
 
 // The binary with `args` on the saves of `data`, its trace kept apart from them. A game that
-// hangs is killed after five minutes (status 137).
+// hangs is killed after two minutes (status 137).
 Played play(const std::string& args, const TempDir& data) {
     TempDir out;
     std::string trace = out.file("trace.jsonl");
     auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace, {},
-                      "timeout -s KILL 300");
+                      "timeout -s KILL 120");
     return {r.status, r.err, slurp(trace)};
 }
 
@@ -246,6 +248,16 @@ struct Refusal {
     std::string bytes;
     const char* says;
 };
+
+// The playback of `which` refuses in one line that says `says`, before anything plays.
+void expect_refused(const std::string& which, const TempDir& data, const std::string& what,
+                    const std::string& says) {
+    Played p = play("--headless --replay " + which, data);
+    EXPECT_EQ(p.status, 2) << what;
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << what << ": " << p.err;
+    EXPECT_NE(p.err.find(says), std::string::npos) << what << ": " << p.err;
+    EXPECT_TRUE(events_of(p.trace, "replay").empty()) << what;
+}
 } // namespace
 
 TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
@@ -269,12 +281,24 @@ TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
     for (const Refusal& c : cases) {
         std::string file = data.file("bad.replay");
         ASSERT_EQ(vw::io::replace_file(file, c.bytes), 0);
-        Played p = play("--headless --replay " + file, data);
-        EXPECT_EQ(p.status, 2) << c.what;
-        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << c.what << ": " << p.err;
-        EXPECT_NE(p.err.find(c.says), std::string::npos) << c.what << ": " << p.err;
-        EXPECT_TRUE(events_of(p.trace, "replay").empty()) << c.what;
+        expect_refused(file, data, c.what, c.says);
     }
+}
+
+// Only a regular file is read: a FIFO nobody writes into would hold the start for ever, and a
+// device may never end.
+TEST(Playback, AFifoOrADeviceIsRefusedAtOnce) {
+    TempDir data;
+    ASSERT_EQ(::mkfifo(data.file("fifo.replay").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(data.file("last.replay").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"a FIFO", data.file("fifo.replay")},
+        {"last, a FIFO", "last"},
+        {"a device", "/dev/zero"},
+        {"a terminal's device", "/dev/tty"},
+    };
+    for (const auto& [what, which] : cases)
+        expect_refused(which, data, what, "not a file");
 }
 
 namespace {
@@ -324,11 +348,7 @@ TEST(Playback, AForgedRecordingIsRefusedInOneLine) {
         c.forge(tape);
         std::string file = data.file("forged.replay");
         ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
-        Played p = play("--headless --replay " + file, data);
-        EXPECT_EQ(p.status, 2) << c.what;
-        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << c.what << ": " << p.err;
-        EXPECT_NE(p.err.find(c.says), std::string::npos) << c.what << ": " << p.err;
-        EXPECT_TRUE(events_of(p.trace, "replay").empty()) << c.what;
+        expect_refused(file, data, c.what, c.says);
     }
 }
 

@@ -718,14 +718,22 @@ def make_logo():
     save_png(s, "Art/UI/title_logo.png")
 
 
-def make_icon():
-    s, ctx = surface(256, 256)
-    rrect(ctx, 0, 0, 256, 256, 52)
+def draw_icon(ctx, full_bleed=False):
+    """The icon on a 256 x 256 square: rounded, or (full_bleed) its background filling the square
+    and the rest drawn within the middle 80 %, the part a masked launcher icon always shows."""
+    if full_bleed:
+        ctx.rectangle(0, 0, 256, 256)
+    else:
+        rrect(ctx, 0, 0, 256, 256, 52)
     g = cairo.LinearGradient(0, 0, 256, 256)
     g.add_color_stop_rgb(0, 0.32, 0.16, 0.62)
     g.add_color_stop_rgb(1, 0.08, 0.18, 0.42)
     ctx.set_source(g)
     ctx.fill()
+    if full_bleed:
+        ctx.translate(128, 128)
+        ctx.scale(0.8, 0.8)
+        ctx.translate(-128, -128)
     soft_glow(ctx, 128, 140, 120, "#6fe7dd", 0.35)
     ctx.save()
     ctx.translate(128, 140)
@@ -741,6 +749,11 @@ def make_icon():
     ctx.set_source(g)
     ctx.arc(x, y, 40, 0, 2 * math.pi)
     ctx.fill()
+
+
+def make_icon():
+    s, ctx = surface(256, 256)
+    draw_icon(ctx)
     save_png(s, "Art/icon.png")
 
 

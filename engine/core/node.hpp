@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/assert.hpp"
@@ -31,7 +32,7 @@ class Node {
     NodeRegistry::Id id() const { return id_; }
     // A handle that reads the node as a T, which it must be.
     template <class T = Node> Handle<T> handle() const {
-        VW_ASSERT(dynamic_cast<const T*>(this));
+        if constexpr (!std::is_same_v<T, Node>) VW_ASSERT(dynamic_cast<const T*>(this));
         return Handle<T>(id_);
     }
 

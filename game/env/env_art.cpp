@@ -1,5 +1,9 @@
 #include "game/env/env_art.hpp"
 
+#include <cstdio>
+
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
@@ -47,6 +51,9 @@ Texture texture(std::string_view path) {
     key.assign(path);
     if (Texture t = io::resource_cache().texture(key)) return t;
     Texture t = load_texture_file(key);
+    // A page's packing fault: this picture should have come with the title, or been waited for.
+    if (!t && io::late_file_pending(io::asset_path(key)))
+        std::fprintf(stderr, "vortel-wizard: %s was drawn before the page had it\n", key.c_str());
     io::resource_cache().put(key, t ? t : white_texture());
     return io::resource_cache().texture(key);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/players.hpp"
@@ -71,12 +72,20 @@ class Audio : public vw::Node {
 
     audio::Mixer& mixer() { return *mixer_; }
 
+    // A file of the catalogue that a page fetches after the title (engine/io/late_files.hpp).
+    struct LateFile {
+        bool music;
+        size_t index;
+        std::string path; // as asset_path() gives it
+    };
+
   protected:
     void process(double dt) override;
 
   private:
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
+    void take_late_files();
     void apply_bus_db(int bus, double db);
 
     std::shared_ptr<audio::Mixer> mixer_;
@@ -89,6 +98,12 @@ class Audio : public vw::Node {
     NodePool<audio::SoundPlayer> players_;
     Rng pitch_rng_;
     uint64_t music_request_ = 0;
+    std::vector<LateFile> late_;
+    struct WantedMusic {
+        size_t index;
+        uint64_t request;
+    };
+    std::optional<WantedMusic> wanted_music_;
     static constexpr bool ALWAYS_ON = true;
     const bool* sound_on_ = &ALWAYS_ON;
     const bool* music_on_ = &ALWAYS_ON;

@@ -60,12 +60,14 @@ class BgLoad : public Node {
   private:
     void start(const std::string& path, LOAD_TYPE type, const char* text);
     void on_report(const io::BackgroundLoad::Report& r);
+    void hand_over_when_ready();
     void _thread_done(bool finished);
     bool hand_over(const std::shared_ptr<io::PackedScene>& scene);
     void fail();
 
     std::unique_ptr<io::BackgroundLoad> thread_;
     uint64_t started_frame_ = 0;
+    bool held_done_ = false;
     std::vector<io::BackgroundLoad::Report> reports_;
     CanvasLayer* overlay_;
     Label* text_;

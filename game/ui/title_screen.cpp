@@ -6,6 +6,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/parallax.hpp"
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/platform/frame_loop.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
@@ -27,6 +29,13 @@ constexpr double PLAY_STEP = 120.0;
 constexpr double CAPTION_CENTRE_X = 240.0;
 constexpr double CAPTION_ROOM = 280.0;
 constexpr double PLAY_HEIGHT = 104.0;
+
+// The wardrobe's items: pictures a page fetches after the title.
+bool wardrobe_items_pending() {
+    static const std::string stills = io::asset_path("Art/Hat_stills");
+    static const std::string wands = io::asset_path("Art/Wands");
+    return io::late_file_pending(stills) || io::late_file_pending(wands);
+}
 constexpr Vec2 STATIC_PROMO_AT{96, 104};
 constexpr const char* STATIC_PROMO = "One tap, endless hats!";
 
@@ -179,6 +188,15 @@ void TitleScreen::build_panel_buttons() {
                                   "Art/UI/btn_settings_pressed.png", {x(1), y});
     wizard_real_ward_btn = picture_button(*this, "wizard_real_ward_btn", "Art/UI/btn_wardrobe.png",
                                           "Art/UI/btn_wardrobe_pressed.png", {x(0), y});
+    // Shown without its items the wardrobe would keep blank slots: it opens once they are in.
+    wardrobe_waits_ = wardrobe_items_pending();
+    wizard_real_ward_btn->set_disabled(wardrobe_waits_);
+}
+
+void TitleScreen::process(double) {
+    if (!wardrobe_waits_ || wardrobe_items_pending()) return;
+    wardrobe_waits_ = false;
+    wizard_real_ward_btn->set_disabled(false);
 }
 
 void TitleScreen::ready() {

@@ -69,6 +69,7 @@ class TitleScreen : public CanvasLayer {
 
   protected:
     void ready() override;
+    void process(double dt) override;
     void exit_tree() override;
     // Back (Escape, a controller's B) that no panel or popup took quits the game.
     bool gui_input(const InputEvent& ev) override;
@@ -95,6 +96,7 @@ class TitleScreen : public CanvasLayer {
     PanelScene<InfoPanel> info_panel_;
     PanelScene<SettingsPanel> settings_panel_;
     PanelScene<WardrobePanel> wardrobe_panel_;
+    bool wardrobe_waits_ = false;
 };
 
 } // namespace vw::game

@@ -10,13 +10,11 @@
 // browser starts on a fresh profile, or on --profile DIR, kept for the next run (a reload).
 // PLAYWRIGHT_CORE names the playwright-core module (tests/web/playwright.sh installs it).
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 
-const require = createRequire(import.meta.url);
-const { chromium } = require(process.env.PLAYWRIGHT_CORE || 'playwright-core');
+import { serve } from '../../app/web/serve.mjs';
+import { BROWSER_NOTICES, launch } from './browser.mjs';
 
 function parseArgs(argv) {
   const opts = { size: [1280, 720], timeout: 300, shots: [] };
@@ -38,34 +36,6 @@ function parseArgs(argv) {
   return opts;
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// What headless Chromium says of its software WebGL and audio path, whatever the page does.
-const BROWSER_NOTICES = /GL Driver Message|fallback to software WebGL|ScriptProcessorNode is deprecated/;
-
-function serve(dir, port) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(dir, name);
-    if (!file.startsWith(path.resolve(dir) + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404);
-      return res.end();
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const exe = path.join(dir, 'chromium');
-    if (fs.existsSync(exe)) return exe;
-  }
-  throw new Error('chromium is not on PATH (scripts/setup installs it)');
-}
-
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   opts.dir = path.resolve(opts.dir);
@@ -75,15 +45,7 @@ async function main() {
   const portFile = path.join(profile, 'vw-port');
   const server = await serve(opts.dir, fs.existsSync(portFile) ? Number(fs.readFileSync(portFile)) : 0);
   fs.writeFileSync(portFile, String(server.address().port));
-  const asRoot = process.getuid && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !asRoot, // the sandbox cannot start as root
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-    viewport: { width: opts.size[0], height: opts.size[1] },
-  });
+  const context = await launch(profile, opts.size);
   const page = context.pages()[0] || (await context.newPage());
   const trace = [];
   // Frames past the first second (the loads) and the time they took: the cost of a frame.
