@@ -102,9 +102,26 @@ Vec2 Button::min_size() const {
 void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     draw_focus_ring(q, xf, mod);
     Color tint = mod * self_modulate() * look(*this);
-    const PanelStyle& style = focus_style_ && has_focus() ? *focus_style_ : style_;
-    draw_panel(q, xf, {{}, size()}, style, tint, z_index());
-    caption_.draw(q, xf, caption_at(), tint, z_index());
+    bool sel = selected_ && selected_look_;
+    draw_panel(q, xf, {{}, size()}, sel ? selected_look_->style : style_, tint, z_index());
+    caption_.draw(q, xf, caption_at(), tint * (sel ? selected_look_->caption : caption_color_),
+                  z_index());
+}
+
+void Button::set_caption_look(const Color& c, bool shadow) {
+    caption_color_ = c;
+    shadow_ = shadow;
+    set_selected(selected_);
+}
+
+void Button::set_selected_look(PanelStyle s, const Color& caption, bool shadow) {
+    selected_look_ = Look{std::move(s), caption, shadow};
+    set_selected(selected_);
+}
+
+void Button::set_selected(bool on) {
+    selected_ = on;
+    caption_.set_shadow(on && selected_look_ ? selected_look_->shadow : shadow_);
 }
 
 Vec2 Button::caption_at() const {
@@ -112,14 +129,17 @@ Vec2 Button::caption_at() const {
     return {std::round(at.x), std::round(at.y)};
 }
 
-std::optional<Rect2> Button::text_box() const {
+std::optional<Control::ShownText> Button::shown_text() const {
     if (text().empty()) return std::nullopt;
-    return Rect2{global_transform().xform(caption_at()), caption_.size()};
+    Color ink = selected_ && selected_look_ ? selected_look_->caption : caption_color_;
+    return ShownText{{global_transform().xform(caption_at()), caption_.size()},
+                     inherited_modulate() * self_modulate() * look(*this) * ink};
 }
 
 void Button::describe(TraceLine& line) const {
     BaseButton::describe(line);
     line.str("text", text());
+    if (selected_look_) line.boolean("selected", selected_);
 }
 
 void TextureButton::set_texture_normal(Texture t) {

@@ -84,11 +84,6 @@ void Control::describe(TraceLine& line) const {
     Rect2 r = global_rect();
     line.num("x", r.position.x).num("y", r.position.y).num("w", r.size.x).num("h", r.size.y);
     line.boolean("focus", has_focus());
-    if (std::optional<Rect2> t = text_box())
-        line.num("text_x", t->position.x)
-            .num("text_y", t->position.y)
-            .num("text_w", t->size.x)
-            .num("text_h", t->size.y);
 }
 
 Rect2 touch_target(const Rect2& r) {

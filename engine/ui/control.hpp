@@ -44,8 +44,12 @@ class Control : public CanvasItem {
     void set_size(Vec2 s);
     virtual Vec2 min_size() const { return {}; }
     Rect2 global_rect() const { return {global_transform().origin, size_}; }
-    // Where its text is drawn on the canvas, for a control that shows text.
-    virtual std::optional<Rect2> text_box() const { return std::nullopt; }
+    // For a control that shows text: where it is drawn and the colour its glyphs are filled with.
+    struct ShownText {
+        Rect2 box;
+        Color ink;
+    };
+    virtual std::optional<ShownText> shown_text() const { return std::nullopt; }
 
     void set_clip_input(bool on) { clip_input_ = on; }
     bool clips_input() const { return clip_input_; }

@@ -6,6 +6,7 @@
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "game/ui/panel_art.hpp"
+#include "game/ui/ui_art.hpp"
 
 namespace vw::game {
 
@@ -29,7 +30,7 @@ SettingsPanel::Toggle toggle(Control& group, const char* name, int row, const ch
     auto* btn = panel_art::picture_button(group, name, "Art/UI/btn_toggle_on", at);
     btn->set_texture_pressed({});
     auto* lbl = btn->make_child<Label>(std::string(name) + "_lbl", off_text, FONT_BUTTON);
-    lbl->set_shadow(true);
+    ui_art::pill_caption(*lbl);
     lbl->set_position({CAPTION_X, (btn->size().y - lbl->size().y) / 2});
     return {btn, lbl, on_text, off_text};
 }
