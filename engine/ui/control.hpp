@@ -82,6 +82,8 @@ class Control : public CanvasItem {
   protected:
     // Where a touch counts as this control's; its rectangle unless a control widens it.
     virtual Rect2 touch_rect() const { return global_rect(); }
+    // Under the control's own look, when the focus is here and shown.
+    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     Vec2 position_{};
