@@ -136,7 +136,7 @@ TEST_F(Panels, NothingInAClosingPanelAnswers) {
     };
     const Equipment before = *SETTINGS;
     // The title's update check ends on its worker when it ends: its line comes first.
-    ASSERT_TRUE(frames_until([&] { return !lines("update_notice").empty(); }));
+    ASSERT_TRUE(update_check_ended());
     for (const auto& [button, controls] : cases) {
         open(button);
         press("btn_back");
