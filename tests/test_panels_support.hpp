@@ -1,9 +1,7 @@
 #pragma once
 // The panels over the title screen that hosts them, driven through the frame loop as a script
 // drives the game: presses and slider moves by name, dump lines read back from the trace.
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "app/game_app.hpp"
 #include "game/ui/title_screen.hpp"
@@ -42,15 +40,6 @@ class Panels : public PlayField {
     Json dump(std::string_view name) {
         act(app::ScriptAction::Kind::Dump, name);
         return lines("dump").back();
-    }
-    // The title's update check ends on its worker, however busy the machine: frames with a
-    // moment for the worker after each, until its line is traced (20 s at the most).
-    bool update_check_ended() {
-        for (int i = 0; i < 20000 && lines("update_notice").empty(); ++i) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !lines("update_notice").empty();
     }
     // Seconds of frames.
     void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
