@@ -208,12 +208,6 @@ int Mixer::add_bus(std::string name) {
     return static_cast<int>(buses_.size()) - 1;
 }
 
-int Mixer::find_bus(std::string_view name) const {
-    for (size_t i = 0; i < buses_.size(); ++i)
-        if (buses_[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 void Mixer::set_bus_db(int bus, double db) {
     buses_[static_cast<size_t>(bus)].db = db;
     apply_volumes();
@@ -273,11 +267,6 @@ void Mixer::stop(VoiceId id) {
     Voice& v = voices_[id.slot];
     if (v.channel >= 0) mix_->halt_channel(v.channel);
     end_voice(v);
-}
-
-size_t Mixer::voices_playing() const {
-    return static_cast<size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
 void Mixer::play_music(Music music, double gain_db, int bus) {

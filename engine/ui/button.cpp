@@ -13,12 +13,6 @@ constexpr double PADDING_X = 28.0;
 constexpr double PADDING_Y = 14.0;
 const Color DISABLED_TINT{0.55f, 0.55f, 0.6f, 0.7f};
 const Color PRESSED_TINT{0.8f, 0.8f, 0.85f, 1.0f};
-// A white rim round a band of the highlight blue, which reads on the sky and on the cards.
-const Color RING_RIM = Color::from_hex("ffffff");
-const Color RING_BAND = Color::from_hex("77b4ff");
-constexpr double RING_RIM_GROW = 9.0;
-constexpr double RING_BAND_GROW = 6.0;
-constexpr double RING_MAX_RADIUS = 60.0;
 
 Color look(const BaseButton& b) {
     return b.disabled() ? DISABLED_TINT : b.shows_pressed() ? PRESSED_TINT : Color{};
@@ -54,20 +48,6 @@ void BaseButton::press() {
 
 void BaseButton::process(double dt) {
     if (flash_ > 0.0) flash_ = std::max(flash_ - dt, 0.0);
-}
-
-void BaseButton::draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const {
-    if (!has_focus() || !focus_shown()) return;
-    PanelStyle ring;
-    ring.shadow = false;
-    ring.border_width = 0;
-    Rect2 r{{}, size()};
-    double radius = std::min(std::min(r.size.x, r.size.y) / 2, RING_MAX_RADIUS);
-    for (auto [grow, colour] : {std::pair{RING_RIM_GROW, RING_RIM}, {RING_BAND_GROW, RING_BAND}}) {
-        ring.fill = colour;
-        ring.radius = radius + grow;
-        draw_panel(q, xf, r.grown(grow), ring, mod, z_index());
-    }
 }
 
 void BaseButton::describe(TraceLine& line) const {

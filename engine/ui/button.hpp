@@ -34,8 +34,6 @@ class BaseButton : public Control, public Scriptable {
   protected:
     Rect2 touch_rect() const override { return touch_target(global_rect()); }
     void process(double dt) override;
-    // Under the button's own look, when the focus is here and shown.
-    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     void press();

@@ -52,7 +52,6 @@ class Control : public CanvasItem {
     virtual std::optional<ShownText> shown_text() const { return std::nullopt; }
 
     void set_clip_input(bool on) { clip_input_ = on; }
-    bool clips_input() const { return clip_input_; }
     // Inside this control's touch area and every clipping ancestor's rectangle, and shown.
     bool accepts_point(Vec2 canvas_point) const;
     // Shown, and not wholly outside a clipping ancestor: a finger could reach some of it.
@@ -82,6 +81,8 @@ class Control : public CanvasItem {
   protected:
     // Where a touch counts as this control's; its rectangle unless a control widens it.
     virtual Rect2 touch_rect() const { return global_rect(); }
+    // Under the control's own look, when the focus is here and shown.
+    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     Vec2 position_{};
