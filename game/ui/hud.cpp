@@ -10,6 +10,7 @@
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
+#include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game {
@@ -178,12 +179,12 @@ void Hud::set_elements_visible(bool hud, bool bg) {
 
 void Hud::hide() {
     set_elements_visible(false, false);
-    trace_screen(false);
+    note_shown(false);
 }
 
 void Hud::hide_except_bg() {
     set_elements_visible(false, true);
-    trace_screen(false);
+    note_shown(false);
 }
 
 // The notices and the hearts come into view through their own animations and events.
@@ -191,13 +192,13 @@ void Hud::show() {
     score_box->show();
     bg_dimension->show();
     bg_dimension2->show();
-    trace_screen(true);
+    note_shown(true);
 }
 
-void Hud::trace_screen(bool shown) {
+void Hud::note_shown(bool shown) {
     if (shown == shown_) return;
     shown_ = shown;
-    trace("screen").str("name", "hud").str("state", shown ? "shown" : "hidden");
+    trace_screen("hud", shown);
 }
 
 } // namespace vw::game

@@ -69,7 +69,8 @@ class Hud : public Node {
     // Everything but the background and the animation players.
     std::array<CanvasItem*, 5> overlay() const;
     void set_elements_visible(bool hud, bool bg);
-    void trace_screen(bool shown);
+    // Traced as the screen "hud" when it changes.
+    void note_shown(bool shown);
 
     // One interpolator each, so that one restarting never cuts another short.
     Tween* score_tween_;
