@@ -9,6 +9,7 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/screen_trace.hpp"
@@ -90,7 +91,7 @@ Label& caption_of(const TextureButton& btn) {
     return *static_cast<Label*>(btn.child(0));
 }
 
-EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", ui_art::END_SCREEN_LAYER) {
+EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", layer_number(LAYER::END_SCREEN)) {
     backdrop_ = make_child<Backdrop>("backdrop", Color{0, 0, 0, DIM}); // black: it only darkens
     report_ = make_child<Node2D>("report");
     auto* card = report_->make_child<Card>();

@@ -19,10 +19,6 @@ class Hud;
 // named animations. The screens say what happens; this says how it looks.
 namespace vw::game::ui_art {
 
-// Above the play field, under the loader (150) and the popups (200).
-constexpr int HUD_LAYER = 10;
-constexpr int END_SCREEN_LAYER = 20;
-
 constexpr std::string_view BG_SKY = "Art/Bg/bg_dimension.png";
 constexpr std::string_view BG_STARS = "Art/Bg/bg_dimension2.png";
 constexpr std::string_view HEART_FULL = "Art/UI/heart_full.png";
