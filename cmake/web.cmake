@@ -107,3 +107,11 @@ function(vw_web_page target)
       "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}" "${page_list}"
     VERBATIM)
 endfunction()
+
+# SDL sizes the page's canvas by the pixel ratio app/web/pixel_ratio.js gives: the screen's own,
+# within a pixel budget.
+function(vw_web_pixel_budget target)
+  set(js "${PROJECT_SOURCE_DIR}/app/web/pixel_ratio.js")
+  target_link_options(${target} PRIVATE "SHELL:--js-library ${js}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${js}")
+endfunction()

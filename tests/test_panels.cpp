@@ -1,5 +1,7 @@
 // The three panels the title opens: their texts, their opening and closing, and what each
 // change does at once.
+#include <set>
+
 #include "tests/support/alloc_counter.hpp"
 #include "tests/test_panels_support.hpp"
 
@@ -133,6 +135,8 @@ TEST_F(Panels, NothingInAClosingPanelAnswers) {
         return hit;
     };
     const Equipment before = *SETTINGS;
+    // The title's update check ends on its worker when it ends: its line comes first.
+    ASSERT_TRUE(frames_until([&] { return !lines("update_notice").empty(); }));
     for (const auto& [button, controls] : cases) {
         open(button);
         press("btn_back");
@@ -151,9 +155,13 @@ TEST_F(Panels, NothingInAClosingPanelAnswers) {
         EXPECT_EQ(sounds().size(), sounds_before) << button << ": every handler clicks";
         wait(Panel::FADE_TIME);
         EXPECT_EQ(lines("screen").back()["state"], "closed") << button;
+        // What any handler of these controls would have written.
+        const std::set<std::string> answers = {"sound",        "music",    "music_stop",
+                                               "bus",          "popup",    "file_written",
+                                               "file_deleted", "equipment"};
         for (size_t i = lines_before; i < lines().size(); ++i) {
             const std::string ev = lines()[i]["ev"];
-            EXPECT_TRUE(ev == "screen" || ev == "tree_stats") << button << ": " << ev;
+            EXPECT_EQ(answers.count(ev), 0u) << button << ": " << ev;
         }
         frame();
     }

@@ -388,6 +388,8 @@ BTN = {
     "harder": ("#ff6b7d", "#ffc1c9", "#c23448"),
     "light": ("#f1eef8", "#ffffff", "#b9b2cf"),
     "violet": ("#8f6cff", "#c9b8ff", "#5a3fc4"),
+    # deep enough for a white caption at 4.5:1
+    "violet_deep": ("#5a3fc4", "#8f6cff", "#3b2790"),
     "gold": ("#ffc94d", "#fff0b0", "#cf8d1c"),
     "pink": ("#ff7fb6", "#ffc7de", "#d34a86"),
 }
@@ -551,7 +553,7 @@ def make_ui():
         paint_part(ctx, P(ellipse, kx, y, 15, 15), "emb", hl=(2, 2), sh=(3, 3))
         save_png(s, "Art/UI/btn_toggle_%s.png" % state)
     # text tabs and a plain text button
-    for state, tone in (("", "light"), ("_selected", "violet")):
+    for state, tone in (("", "light"), ("_selected", "violet_deep")):
         s, ctx, dy = pill(240, 72, BTN[tone])
         save_png(s, "Art/UI/btn_tab%s.png" % state)
     # slider

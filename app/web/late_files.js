@@ -62,8 +62,7 @@
   }
 
   var args = Module.arguments || [];
-  var replays = args.indexOf('--seed') >= 0 || args.indexOf('--replay') >= 0;
-  if (replays)
+  if (args.indexOf('--seed') >= 0 || args.indexOf('--replay') >= 0) {
     Module.preRun = [].concat(Module.preRun || [], function () {
       addRunDependency('vw-late-files');
       fetchAll().then(function () {
@@ -71,16 +70,15 @@
         keepPage();
       });
     });
+    return;
+  }
   // The game draws its first frame on the animation frame after the runtime starts; on the one
-  // after that the title is on the screen (vwTitleShownAt tells the page's tests when).
+  // after that the title is on the screen.
   var started = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
     if (started) started();
     requestAnimationFrame(function () {
-      requestAnimationFrame(function () {
-        window.vwTitleShownAt = Date.now();
-        if (!replays) fetchAll().then(keepPage);
-      });
+      requestAnimationFrame(function () { fetchAll().then(keepPage); });
     });
   };
 })();

@@ -275,11 +275,6 @@ void Mixer::stop(VoiceId id) {
     end_voice(v);
 }
 
-size_t Mixer::voices_playing() const {
-    return static_cast<size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
-}
-
 void Mixer::play_music(Music music, double gain_db, int bus) {
     stop_music();
     music_ = std::move(music);

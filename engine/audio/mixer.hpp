@@ -73,7 +73,6 @@ class Mixer {
     bool opening() const { return state_ == State::Trying; }
     // SDL's id of the open output device, 0 when none.
     uint32_t device_id() const { return device_id_.load(); }
-    size_t voices_playing() const;
 
   private:
     enum class State { Headless, Closed, Trying, Open };

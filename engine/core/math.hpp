@@ -31,10 +31,6 @@ struct Vec2 {
         double l = length();
         return l > 0.0 ? Vec2{x / l, y / l} : Vec2{};
     }
-    Vec2 rotated(double a) const {
-        double c = std::cos(a), s = std::sin(a);
-        return {x * c - y * s, x * s + y * c};
-    }
     static Vec2 from_angle(double a) { return {std::cos(a), std::sin(a)}; }
 };
 

@@ -53,7 +53,7 @@ TextureButton* continue_button(Node& parent, const char* name, std::string_view 
     TextureButton* btn = button(parent, name, picture, {Camera2D::CANVAS_W / 2 - 220, y});
     auto* caption = btn->make_child<Label>(std::string(name) + "_lbl", "", FONT_BUTTON);
     caption->set_align(Align::Center);
-    caption->set_shadow(true);
+    ui_art::pill_caption(*caption);
     caption->set_position({CAPTION_LEFT, 0});
     caption->set_size({btn->size().x - CAPTION_LEFT - 16, btn->size().y});
     return btn;
@@ -69,7 +69,7 @@ const char* difficulty_text(DIFFICULTY difficulty) {
 void spend_if_at_limit(TextureButton& btn, int64_t used, int64_t limit) {
     if (used < limit) return;
     btn.set_disabled(true);
-    btn.set_modulate(ui_art::SPENT_RED);
+    ui_art::spend(btn, caption_of(btn));
 }
 
 template <class... Args> void set_formatted(Label& lbl, const char* format, Args... args) {

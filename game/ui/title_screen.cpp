@@ -14,6 +14,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/ui_art.hpp"
 #include "game/ui/version_page.hpp"
 
 namespace vw::game {
@@ -71,7 +72,7 @@ void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTO
     // Named after its button: a script reads each caption by a name of its own.
     auto* lbl = button.make_child<Label>(button.name() + "_lbl", text, font_size);
     lbl->set_align(Align::Center);
-    lbl->set_shadow(true);
+    ui_art::pill_caption(*lbl);
     lbl->set_position({CAPTION_CENTRE_X - CAPTION_ROOM / 2, 0});
     lbl->set_size({CAPTION_ROOM, PLAY_HEIGHT});
 }

@@ -126,6 +126,8 @@ void WardrobePanel::show_wands_btn_pressed() {
 }
 
 void WardrobePanel::show_page(bool hats) {
+    show_hats_btn->set_selected(hats);
+    show_wands_btn->set_selected(!hats);
     lbl_hats_title->set_visible(hats);
     lbl_wands_title->set_visible(!hats);
     hats_container->set_visible(hats);

@@ -67,16 +67,36 @@ function conditions(opts) {
   return parts.some(Boolean) ? ` (${parts.filter(Boolean).join(', ')})` : '';
 }
 
+// The title is on the screen two animation frames after the runtime starts (the game draws its
+// first frame on the first): noted for any build of the page, whatever else it does.
+function noteTitle() {
+  let module;
+  Object.defineProperty(window, 'Module', { configurable: true, get: () => module, set: (m) => {
+    if (m === module) return;
+    module = m;
+    const started = m.onRuntimeInitialized;
+    m.onRuntimeInitialized = function () {
+      if (started) started.apply(this, arguments);
+      requestAnimationFrame(() => requestAnimationFrame(() => { window.vwTitleAt = Date.now(); }));
+    };
+  } });
+}
+
 async function visit(context, url, opts, first) {
   const page = context.pages()[0] || (await context.newPage());
+  await page.addInitScript(noteTitle);
   const result = {};
   listen(page, result);
   if (first) await throttle(context, page, opts);
   const timeout = opts.timeout * 1000;
   result.started = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => window.vwTitleShownAt, null, { timeout, polling: 20 });
-  result.title = await page.evaluate(() => window.vwTitleShownAt);
+  await page.waitForFunction(() => window.vwTitleAt, null, { timeout, polling: 20 });
+  result.title = await page.evaluate(() => window.vwTitleAt);
+  // A page that fetches nothing after its title keeps nothing for offline visits either.
+  result.late = await page.evaluate(() => Module.vwLateFiles !== undefined);
+  result.failed = [];
+  if (!result.late) return result;
   await page.waitForFunction(() => Module.vwLateFiles.left === 0, null, { timeout, polling: 100 });
   result.failed = await page.evaluate(() => Module.vwLateFiles.failed);
   if (first)
@@ -140,10 +160,15 @@ async function main() {
     const asked = sent.length;
     context = await launch(profile, [1280, 720]);
     await context.setOffline(true);
-    const second = await visit(context, url, opts, false);
-    process.stdout.write(`second visit, offline: title after ${second.title - second.started} ms; ` +
-      `${sent.length - asked} answers from the server${loaderFrames(second.trace)}\n`);
-    ok = check('second visit', second, opts) && ok;
+    try {
+      const second = await visit(context, url, opts, false);
+      process.stdout.write(`second visit, offline: title after ${second.title - second.started} ` +
+        `ms; ${sent.length - asked} answers from the server${loaderFrames(second.trace)}\n`);
+      ok = check('second visit', second, opts) && ok;
+    } catch (e) {
+      process.stdout.write(`second visit, offline: no title: ${e.message.split('\n')[0]}\n`);
+      ok = false;
+    }
     await context.close();
   } catch (e) {
     process.stderr.write(`load_page: ${e.message}\n`);
