@@ -212,6 +212,29 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
 }
 
+// "New best!" marks a run that set the difficulty's best; the card fades in over its first
+// frames while its buttons answer from the first.
+TEST_F(Lifecycle, TheEndCardEasesInAndMarksANewBestOnlyWhenTheRunSetIt) {
+    for (bool beats : {true, false}) {
+        play_from_title();
+        if (!beats) GAMESTATE->rules.highscore = 1e9;
+        GAMESTATE->add_score(100);
+        end_run();
+        ASSERT_TRUE(end_screen().shown());
+        EXPECT_EQ(end_screen().new_best_lbl->is_visible_in_tree(), beats);
+        float first = end_screen().curr_score->inherited_modulate().a;
+        EXPECT_LT(first, 0.5f) << "the card comes in, it does not cut in";
+        if (!beats) {
+            press(*end_screen().bonus_heart_btn);
+            EXPECT_FALSE(end_screen().shown()) << "its buttons answer while it eases in";
+            continue;
+        }
+        frames(18);
+        EXPECT_FLOAT_EQ(end_screen().curr_score->inherited_modulate().a, 1.0f);
+        EXPECT_EQ(end_screen().curr_score->global_rect().position.x, 520.0);
+    }
+}
+
 // The end screen's two continues carry their captions under names of their own.
 TEST_F(Lifecycle, EveryNameAScriptUsesOnTheEndScreenIsItsOwn) {
     play_from_title();

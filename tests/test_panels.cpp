@@ -1,6 +1,8 @@
 // The three panels the title opens: their texts, their opening and closing, and what each
 // change does at once.
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "tests/support/alloc_counter.hpp"
 #include "tests/test_panels_support.hpp"
@@ -135,8 +137,14 @@ TEST_F(Panels, NothingInAClosingPanelAnswers) {
         return hit;
     };
     const Equipment before = *SETTINGS;
-    // The title's update check ends on its worker when it ends: its line comes first.
-    ASSERT_TRUE(frames_until([&] { return !lines("update_notice").empty(); }));
+    // The title's update check ends on its worker, in real time however fast frames go: its
+    // line comes first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines("update_notice").empty() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(lines("update_notice").empty());
     for (const auto& [button, controls] : cases) {
         open(button);
         press("btn_back");

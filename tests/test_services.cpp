@@ -60,13 +60,13 @@ TEST(Services, TheVolumePreferencesSetTheBuses) {
     test::TempDir dir;
     SceneTree tree;
     app::create_services(tree, dir.path(), cipher(), true, 1);
-    EXPECT_NEAR(AUDIO->bus_db("Music"), -7.96, 0.005);
-    EXPECT_NEAR(AUDIO->bus_db("Sounds"), -4.44, 0.005);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Music), -7.96, 0.005);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Sounds), -4.44, 0.005);
     SETTINGS->s_music_volume = 0.25;
     SETTINGS->s_sounds_volume = 0.0;
     SETTINGS->set_audio_settings();
-    EXPECT_NEAR(AUDIO->bus_db("Music"), -12.04, 0.005);
-    EXPECT_EQ(AUDIO->bus_db("Sounds"), audio::SILENT_DB);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Music), -12.04, 0.005);
+    EXPECT_EQ(AUDIO->bus_db(Audio::Bus::Sounds), audio::SILENT_DB);
 }
 
 // What the rules ask for reaches the sound and save services the app wires them to.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The mix as a player hears it: the game plays into SDL's disk audio driver, a device that runs in
-# real time and writes what it plays to a file (44.1 kHz, 16-bit, stereo, raw). Four takes: the
-# title alone for 10 s, and SECONDS of a seeded bot's play three times, with everything on, with
-# the effects off (the music alone) and with the music off (the effects alone). Then the figures
-# of tools/audio_levels.py --capture and how many effects each take played.
+# real time and writes what it plays to a file (44.1 kHz, 16-bit, stereo, raw). The takes: the
+# title alone for 10 s; SECONDS of a seeded, clumsy bot's play (its run draws "ingame1" and, at
+# 25 s, ends in a miss) with everything on, with the effects off (the music alone) and with the
+# music off (the effects alone); and the music alone of a run that draws "ingame0". Then the
+# figures of tools/audio_levels.py --capture and how many effects each take played.
 # Usage: tools/capture_mix.sh [OUT_DIR [SECONDS [GAME_BINARY]]]   (a built game; no window needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,10 +26,10 @@ take() { # NAME SOUND MUSIC FLAGS...
   echo "$name: $(grep -c '"ev":"sound"' "$out/$name.jsonl" || true) effects played"
 }
 frames=$((seconds * 60))
-play=(--seed 7 --autoplay=0.6 --fake-ads --frames "$frames")
+play=(--autoplay=0.3 --fake-ads --frames "$frames")
 take title true true --frames 600
-take play_mix true true "${play[@]}"
-take play_music false true "${play[@]}"
-take play_effects true false "${play[@]}"
-/usr/bin/python3 tools/audio_levels.py --capture "$out"/title.raw "$out"/play_mix.raw "$out"/play_music.raw \
-  "$out"/play_effects.raw
+take play_mix true true --seed 4 "${play[@]}"
+take play_music false true --seed 4 "${play[@]}"
+take play_effects true false --seed 4 "${play[@]}"
+take play_music_ingame0 false true --seed 7 "${play[@]}"
+/usr/bin/python3 tools/audio_levels.py --capture "$out"/{title,play_mix,play_music,play_effects,play_music_ingame0}.raw

@@ -8,8 +8,9 @@
   var LANES = 4;
   var TRIES = 4;
   var pending = new Set(vwLateFiles.map(function (f) { return '/' + f; }));
+  // How far the fetch is, for the page's tests: files still to come, and those that failed.
   var status = { left: pending.size, failed: [] };
-  Module.vwLateFiles = status;
+  Module.vwLateFetch = status;
 
   Module.vwLateFilePending = function (path) {
     if (pending.has(path)) return true;

@@ -208,12 +208,6 @@ int Mixer::add_bus(std::string name) {
     return static_cast<int>(buses_.size()) - 1;
 }
 
-int Mixer::find_bus(std::string_view name) const {
-    for (size_t i = 0; i < buses_.size(); ++i)
-        if (buses_[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 void Mixer::set_bus_db(int bus, double db) {
     buses_[static_cast<size_t>(bus)].db = db;
     apply_volumes();

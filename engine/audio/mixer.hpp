@@ -40,9 +40,8 @@ class Mixer {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Buses are looked up by name once; voices keep the index.
+    // A bus's index, which voices keep; its name is for the trace.
     int add_bus(std::string name);
-    int find_bus(std::string_view name) const;
     void set_bus_db(int bus, double db);
     double bus_db(int bus) const { return buses_[static_cast<size_t>(bus)].db; }
     const std::string& bus_name(int bus) const { return buses_[static_cast<size_t>(bus)].name; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vw::io {
 
@@ -9,5 +10,9 @@ namespace vw::io {
 //
 // `path` as asset_path() gives it; a folder is pending while any file in it is.
 bool late_file_pending(const std::string& path);
+
+// The desktop's stand-in for a page, for tests: these files are pending until each arrives.
+void set_late_files_for_test(std::vector<std::string> paths);
+void late_file_arrived_for_test(const std::string& path);
 
 } // namespace vw::io

@@ -118,7 +118,7 @@ void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Labe
         .track<double>(fade(fx_void), {{0.0, 0.0}, {0.2, 1.0}, {0.7, 0.8}, {1.2, 0.0}})
         .track<double>([&fx_void](double r) { fx_void.set_rotation(r); }, {{0.0, 0.0}, {1.2, -3.0}})
         .call(1.2, [&fx_void] { fx_void.hide(); });
-    lost_msg_lbl.set_font_size(FONT_HEADING);
+    lost_msg_lbl.set_font_size(FONT_BUTTON);
     lost_msg_lbl.set_shadow(true);
     lost_msg_lbl.set_align(Align::Center);
     lost_msg_lbl.set_size({640, 60});

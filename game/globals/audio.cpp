@@ -190,21 +190,15 @@ void Audio::stop_music_playing() {
     music_player_->stop();
 }
 
-void Audio::set_bus_db(std::string_view bus, double db) {
-    int i = mixer_->find_bus(bus);
-    if (i < 0) return;
+void Audio::set_bus_db(Bus bus, double db) {
     // Silence has a floor, so the trace never holds an infinity.
-    apply_bus_db(i, db > audio::SILENT_DB ? db : audio::SILENT_DB);
+    db = db > audio::SILENT_DB ? db : audio::SILENT_DB;
+    mixer_->set_bus_db(mixer_bus(bus), db);
+    trace("bus").str("name", mixer_->bus_name(mixer_bus(bus))).num("db", db);
 }
 
-void Audio::apply_bus_db(int bus, double db) {
-    mixer_->set_bus_db(bus, db);
-    trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
-}
-
-double Audio::bus_db(std::string_view bus) const {
-    int i = mixer_->find_bus(bus);
-    return i < 0 ? 0.0 : mixer_->bus_db(i);
+double Audio::bus_db(Bus bus) const {
+    return mixer_->bus_db(mixer_bus(bus));
 }
 
 } // namespace vw::game

@@ -66,9 +66,11 @@ class Audio : public vw::Node {
         sound_on_ = &sound_on;
         music_on_ = &music_on;
     }
-    // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
-    void set_bus_db(std::string_view bus, double db);
-    double bus_db(std::string_view bus) const;
+    // The two buses; the mixer and the trace name them "Music" and "Sounds".
+    enum class Bus { Music, Sounds };
+    // A bus at a level in dB, as the settings service gives it.
+    void set_bus_db(Bus bus, double db);
+    double bus_db(Bus bus) const;
 
     audio::Mixer& mixer() { return *mixer_; }
 
@@ -86,7 +88,7 @@ class Audio : public vw::Node {
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
     void take_late_files();
-    void apply_bus_db(int bus, double db);
+    int mixer_bus(Bus bus) const { return bus == Bus::Music ? music_bus_ : sounds_bus_; }
 
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;

@@ -94,11 +94,11 @@ async function visit(context, url, opts, first) {
   await page.waitForFunction(() => window.vwTitleAt, null, { timeout, polling: 20 });
   result.title = await page.evaluate(() => window.vwTitleAt);
   // A page that fetches nothing after its title keeps nothing for offline visits either.
-  result.late = await page.evaluate(() => Module.vwLateFiles !== undefined);
+  result.late = await page.evaluate(() => Module.vwLateFetch !== undefined);
   result.failed = [];
   if (!result.late) return result;
-  await page.waitForFunction(() => Module.vwLateFiles.left === 0, null, { timeout, polling: 100 });
-  result.failed = await page.evaluate(() => Module.vwLateFiles.failed);
+  await page.waitForFunction(() => Module.vwLateFetch.left === 0, null, { timeout, polling: 100 });
+  result.failed = await page.evaluate(() => Module.vwLateFetch.failed);
   if (first)
     await page.evaluate(() => navigator.serviceWorker.ready.then((r) => new Promise((done) => {
       const worker = r.active;
