@@ -14,6 +14,7 @@
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game {
@@ -34,9 +35,6 @@ std::unique_ptr<Hat> build_hat() {
     return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
 
-void trace_screen(const char* name, bool shown) {
-    trace("screen").str("name", name).str("state", shown ? "shown" : "hidden");
-}
 } // namespace
 
 MainScene::MainScene() : Node2D("main") {

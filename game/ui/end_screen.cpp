@@ -11,6 +11,7 @@
 #include "game/globals/gamestate.hpp"
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
+#include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game {
@@ -144,7 +145,7 @@ void EndScreen::show() {
     spend_if_at_limit(*bonus_heart_btn, gs.stats.bonus_hearts_used, gs.bonus_hearts_limit);
     spend_if_at_limit(*watch_ad_btn, gs.stats.times_seen_rewarded_ad,
                       gs.times_seen_rewarded_ad_limit);
-    trace("screen").str("name", "end_screen").str("state", "shown");
+    trace_screen("end_screen", true);
     trace_shown();
 }
 
@@ -180,7 +181,7 @@ void EndScreen::trace_shown() const {
 void EndScreen::hide() {
     if (!visible()) return;
     set_visible(false);
-    trace("screen").str("name", "end_screen").str("state", "hidden");
+    trace_screen("end_screen", false);
 }
 
 void EndScreen::disable_btns() {

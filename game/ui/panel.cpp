@@ -5,14 +5,11 @@
 #include "game/globals/audio.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/panel_art.hpp"
+#include "game/ui/screen_trace.hpp"
 
 namespace vw::game {
 
 namespace {
-void trace_screen(const char* name, const char* state) {
-    trace("screen").str("name", name).str("state", state);
-}
-
 void set_disabled_under(Node& n, bool on) {
     if (auto* b = dynamic_cast<BaseButton*>(&n)) b->set_disabled(on);
     if (auto* s = dynamic_cast<HSlider*>(&n)) s->set_disabled(on);

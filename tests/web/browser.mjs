@@ -18,8 +18,9 @@ function findChromium() {
   throw new Error('chromium is not on PATH (scripts/setup installs it)');
 }
 
-// A browser on the profile folder `profile`, kept for the next launch, with a `size` viewport.
-export function launch(profile, [width, height]) {
+// A browser on the profile folder `profile`, kept for the next launch, with a `size` viewport
+// at the device pixel ratio `ratio`; `touch` makes it a phone's: touch events, a mobile viewport.
+export function launch(profile, [width, height], { ratio = 1, touch = false } = {}) {
   const asRoot = process.getuid && process.getuid() === 0;
   return chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -28,5 +29,8 @@ export function launch(profile, [width, height]) {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
     viewport: { width, height },
+    deviceScaleFactor: ratio,
+    hasTouch: touch,
+    isMobile: touch,
   });
 }

@@ -1,8 +1,9 @@
 // Plays the web page in Debian's headless Chromium and reports what it printed.
 //
-//   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--trace FILE] [--timeout S]
-//        [--shot EVENT[#N][+MS]=FILE]... [--profile DIR]
+//   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--ratio R] [--touch] [--trace FILE]
+//        [--timeout S] [--shot EVENT[#N][+MS]=FILE]... [--profile DIR]
 //
+// --ratio sets the device pixel ratio (1 by default), --touch makes the browser a phone's.
 // DIR is served on 127.0.0.1 (a free port) for the page's downloads. Console lines that are
 // trace lines (JSON objects) go to --trace; the rest, and page errors, to stderr. A --shot takes
 // a PNG MS milliseconds after the Nth trace line of EVENT (first by default). The run ends when
@@ -17,11 +18,13 @@ import { serve } from '../../app/web/serve.mjs';
 import { BROWSER_NOTICES, launch } from './browser.mjs';
 
 function parseArgs(argv) {
-  const opts = { size: [1280, 720], timeout: 300, shots: [] };
+  const opts = { size: [1280, 720], ratio: 1, touch: false, timeout: 300, shots: [] };
   const rest = [];
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--size') opts.size = argv[++i].split('x').map(Number);
+    else if (a === '--ratio') opts.ratio = Number(argv[++i]);
+    else if (a === '--touch') opts.touch = true;
     else if (a === '--trace') opts.trace = argv[++i];
     else if (a === '--timeout') opts.timeout = Number(argv[++i]);
     else if (a === '--profile') opts.profile = argv[++i];
@@ -45,7 +48,7 @@ async function main() {
   const portFile = path.join(profile, 'vw-port');
   const server = await serve(opts.dir, fs.existsSync(portFile) ? Number(fs.readFileSync(portFile)) : 0);
   fs.writeFileSync(portFile, String(server.address().port));
-  const context = await launch(profile, opts.size);
+  const context = await launch(profile, opts.size, opts);
   const page = context.pages()[0] || (await context.newPage());
   const trace = [];
   // Frames past the first second (the loads) and the time they took: the cost of a frame.
@@ -87,10 +90,12 @@ async function main() {
     process.stderr.write(`run_page: the game did not end within ${opts.timeout} s\n`);
   }
   const seconds = (Date.now() - t0) / 1000;
+  const canvas = await page.evaluate(() => { const c = document.getElementById('canvas');
+                                             return `${c.width}x${c.height}`; });
   await Promise.all(pending);
   if (opts.trace) fs.writeFileSync(opts.trace, trace.map((l) => l + '\n').join(''));
   process.stderr.write(`run_page: ${trace.length} trace lines in ${seconds.toFixed(1)} s, ` +
-                       `status ${status}\n`);
+                       `status ${status}, drawing buffer ${canvas}\n`);
   const frames = timing.last.frame - timing.first.frame;
   if (frames > 0)
     process.stderr.write(`run_page: frames ${timing.first.frame}-${timing.last.frame}: ` +
