@@ -9,6 +9,7 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/ui/backdrop.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
 
@@ -65,7 +66,7 @@ class LoadingSpinner : public Node2D {
 
 BgLoad::BgLoad() : Node("BG_LOAD") {
     reports_.reserve(16);
-    auto* layer = make_child<CanvasLayer>("overlay", BG_LOAD_LAYER);
+    auto* layer = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
     backdrop_ = layer->make_child<FadingBackdrop>(
         "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, FADE_TIME);

@@ -4,19 +4,18 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/fading_backdrop.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/layers.hpp"
 
 namespace vw::game {
 
 namespace {
-// Over the game and the loader, under the popups.
-constexpr int ADVERT_LAYER = 180;
 constexpr const char* CURRENCY = "continue";
 // The advert comes and goes as a real one would, over a few frames rather than in one.
 constexpr double FADE_TIME = 0.25;
 } // namespace
 
 FakeAds::FakeAds() : AdService("fake_ads") {
-    auto* layer = make_child<CanvasLayer>("fake_advert", ADVERT_LAYER);
+    auto* layer = make_child<CanvasLayer>("fake_advert", layer_number(LAYER::ADVERT));
     backdrop_ = layer->make_child<FadingBackdrop>("backdrop", Color::from_hex("0b0b12"), FADE_TIME);
     auto* text = backdrop_->make_child<Label>("text", "A short advert (stand-in)", FONT_HEADING);
     text->set_align(Align::Center);
