@@ -6,6 +6,7 @@
 
 #include "app/playback.hpp"
 #include "app/recorder.hpp"
+#include "app/text_dump.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
@@ -13,21 +14,12 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/platform/frame_loop.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/platform/signals.hpp"
 #include "engine/ui/scriptable.hpp"
 
 namespace vw::app {
 
 namespace {
-// A frame that takes longer than this (a stall, a debugger) counts as this long.
-constexpr double MAX_FRAME_TIME = 0.25;
-
-// On a disabled button, or its caption: a control nobody can use, which text contrast exempts.
-bool inactive(const Node* n) {
-    for (; n; n = n->parent())
-        if (const auto* b = dynamic_cast<const BaseButton*>(n); b && b->disabled()) return true;
-    return false;
-}
 
 Node* find_named(SceneTree& tree, const std::string& name) {
     Node* hit = nullptr;
@@ -37,21 +29,6 @@ Node* find_named(SceneTree& tree, const std::string& name) {
     return hit;
 }
 } // namespace
-
-// One dump line for every text shown, with the box it is drawn in: what a contrast check of a
-// screenshot of this frame reads.
-void dump_shown_texts(SceneTree& tree) {
-    tree.for_each_node([](Node* n) {
-        const auto* c = dynamic_cast<const Control*>(n);
-        if (!c || !c->is_visible_in_tree() || !c->text_box() || n->is_queued_for_deletion()) return;
-        float alpha = c->inherited_modulate().a;
-        if (alpha <= 0.0f) return;
-        TraceLine line("dump");
-        line.str("node", n->name());
-        n->describe(line);
-        line.num("alpha", alpha).boolean("inactive", inactive(n));
-    });
-}
 
 void act_on_named_node(SceneTree& tree, const ScriptAction& a) {
     using K = ScriptAction::Kind;
@@ -171,7 +148,7 @@ bool GameApp::step(double dt) {
     Trace::get().set_frame(tree_.frame_count());
     run_script_for(frame);
     events_.clear();
-    if (!backend_->poll(events_)) quit_ = true;
+    if (!backend_->poll(events_) || stop_signalled()) quit_ = true;
     if (playback_) playback_->input(frame, tree_, events_);
     for (auto& ev : events_)
         tree_.push_input(ev);

@@ -20,6 +20,10 @@ void act_on_named_node(SceneTree& tree, const ScriptAction& a);
 // Owns the backend and the tree and runs the frame loop the same way with or without a window.
 class GameApp {
   public:
+    // A frame that takes longer than this (a stall, a debugger) counts as this long: every frame
+    // time the clock gives is from 0 to this.
+    static constexpr double MAX_FRAME_TIME = 0.25;
+
     explicit GameApp(Options opts) : opts_(std::move(opts)) {}
 
     // Sets up the backend (`backend`, or the one the options pick), trace and script; false

@@ -18,6 +18,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
+#include "engine/platform/signals.hpp"
 
 namespace {
 // Far beyond any script a person or a tool writes; a larger file is a mistake, not a script.
@@ -68,6 +69,7 @@ void share_one_heap() {
 
 int main(int argc, char** argv) {
     share_one_heap();
+    vw::ignore_broken_pipes();
     // The process's one runtime, made before anything that uses it. On the heap: where the host
     // paces the frames, main gives up its stack while the game goes on.
     auto runtime = std::make_unique<vw::Runtime>();
@@ -84,5 +86,8 @@ int main(int argc, char** argv) {
     if (!load_script(opts.script, script)) return 2;
     // The process ends with the session.
     vw::audio::Mixer::leave_driver_to_exit();
+    // From here a stop signal ends the session as a window's close does: its temporary files
+    // removed, its trace whole.
+    vw::catch_stop_signals();
     return vw::app::run_session(opts, std::move(script));
 }

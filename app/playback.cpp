@@ -30,11 +30,15 @@ bool refuse(const std::string& path, const std::string& why) {
 
 bool read_tape(const std::string& path, io::Replay& tape) {
     std::string bytes;
-    int err = io::read_file_up_to(path, bytes, MAX_REPLAY_BYTES);
+    // Only a regular file: a FIFO would hold the start until something writes into it.
+    int err = io::read_file(path, bytes, MAX_REPLAY_BYTES);
     if (err == EFBIG) return refuse(path, "longer than 64 MiB");
+    if (err == EINVAL) return refuse(path, "not a file (a FIFO, a device or a socket)");
     if (err != 0) return refuse(path, std::strerror(err));
     io::ReplayParse result = io::parse_replay(bytes, Settings::GAME_VERSION_INFO, tape);
     if (result != io::ReplayParse::Ok) return refuse(path, io::replay_parse_text(result, tape));
+    std::string odd = Playback::unplayable(tape);
+    if (!odd.empty()) return refuse(path, odd);
     return true;
 }
 
@@ -45,6 +49,27 @@ bool known_save(const std::string& name) {
     return false;
 }
 } // namespace
+
+std::string Playback::unplayable(const io::Replay& tape) {
+    for (const auto& f : tape.frames)
+        if (!(f.dt >= 0.0 && f.dt <= GameApp::MAX_FRAME_TIME)) {
+            char says[96];
+            std::snprintf(says, sizeof says,
+                          "it holds a frame time of %g s, where the game's clock gives 0 to %g s",
+                          f.dt, GameApp::MAX_FRAME_TIME);
+            return says;
+        }
+    if (tape.difficulty < 0 || tape.difficulty > 2)
+        return "it starts at difficulty " + std::to_string(tape.difficulty) + ", not 0, 1 or 2";
+    for (const auto& in : tape.inputs)
+        if (in.type > static_cast<uint8_t>(InputEvent::Type::Navigate))
+            return "it holds an input of an unknown type (" + std::to_string(in.type) + ")";
+    for (const auto& a : tape.actions)
+        if (a.kind != static_cast<uint8_t>(ScriptAction::Kind::Press) &&
+            a.kind != static_cast<uint8_t>(ScriptAction::Kind::Slider))
+            return "it holds a press of an unknown kind (" + std::to_string(a.kind) + ")";
+    return {};
+}
 
 std::unique_ptr<Playback> Playback::open(Options& opts, const std::string& user_dir) {
     std::string file = opts.replay == "last"   ? LAST_REPLAY
@@ -104,6 +129,12 @@ void Playback::start() {
 }
 
 bool Playback::next_dt(double& dt) {
+    // Past the recorded end frame that run end can no longer come on it: the playback has
+    // diverged, however many frames the recording still holds.
+    if (frames_given_ > tape_.end_frame) {
+        ran_out_ = true;
+        return false;
+    }
     const auto& frames = tape_.frames;
     while (frames_run_ < frames.size() && frames_used_ == frames[frames_run_].count) {
         ++frames_run_;
@@ -114,6 +145,7 @@ bool Playback::next_dt(double& dt) {
         return false;
     }
     ++frames_used_;
+    ++frames_given_;
     dt = frames[frames_run_].dt;
     return true;
 }
@@ -144,7 +176,9 @@ void Playback::run_ended() {
     over_ = true;
     end_frame_ = gs.tree()->frame_count();
     end_score_ = gs.stats.score;
-    same_end_ = end_frame_ == tape_.end_frame && end_score_ == tape_.score;
+    end_difficulty_ = static_cast<int64_t>(gs.rules.selected_difficulty);
+    same_end_ = end_frame_ == tape_.end_frame && end_score_ == tape_.score &&
+                end_difficulty_ == tape_.run_difficulty;
 }
 
 int Playback::finish(uint64_t frames_played) {
@@ -158,8 +192,15 @@ int Playback::finish(uint64_t frames_played) {
     if (over_)
         std::fprintf(stderr,
                      "vortel-wizard: the replay %s diverged: its run ended on score %g at frame "
-                     "%" PRIu64 ", the recorded one on %g at frame %" PRIu32 "\n",
-                     file_.c_str(), end_score_, end_frame_, tape_.score, tape_.end_frame);
+                     "%" PRIu64 " at difficulty %" PRId64 ", the recorded one on %g at frame "
+                     "%" PRIu32 " at difficulty %" PRId64 "\n",
+                     file_.c_str(), end_score_, end_frame_, end_difficulty_, tape_.score,
+                     tape_.end_frame, tape_.run_difficulty);
+    else if (frames_given_ > tape_.end_frame)
+        std::fprintf(stderr,
+                     "vortel-wizard: the replay %s diverged: its run had not ended by frame "
+                     "%" PRIu32 ", where the recorded one did\n",
+                     file_.c_str(), tape_.end_frame);
     else
         std::fprintf(stderr,
                      "vortel-wizard: the replay %s diverged: its %" PRIu32

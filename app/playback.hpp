@@ -25,6 +25,10 @@ class Playback {
     // or a file. Then the options become the recorded session's and a temporary data directory
     // is made; without a playable recording, one line on standard error and null.
     static std::unique_ptr<Playback> open(Options& opts, const std::string& user_dir);
+    // Why a well-sealed recording cannot be played, or nothing. The hash finds damage, not
+    // forgery (anyone can seal a file), so a recording is held to what this game writes: frame
+    // times its clock gives, a difficulty it has, the codes of its own input and presses.
+    static std::string unplayable(const io::Replay& tape);
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -36,7 +40,8 @@ class Playback {
     // ends the run state raises.
     void start();
 
-    // The recorded elapsed time of the next frame; false once the recording has no more.
+    // The recorded elapsed time of the next frame; false once the recording has no more, or
+    // the frame of its run end has passed.
     bool next_dt(double& dt);
     // The recording's input for `frame` in place of the machine's `events`; its presses are
     // made here.
@@ -57,6 +62,7 @@ class Playback {
     io::BackgroundLoad::HandOverLog log_;
     size_t frames_run_ = 0;    // the run of frame times being played
     uint32_t frames_used_ = 0; // of that run
+    uint64_t frames_given_ = 0;
     size_t next_input_ = 0;
     size_t next_action_ = 0;
     uint32_t run_ends_ = 0;
@@ -65,6 +71,7 @@ class Playback {
     bool same_end_ = false;
     uint64_t end_frame_ = 0;
     double end_score_ = 0;
+    int64_t end_difficulty_ = 0;
 };
 
 } // namespace vw::app

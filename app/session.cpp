@@ -42,7 +42,8 @@ void start_bot(GameApp& app, const Options& opts) {
     if (!opts.autoplay) return;
     uint64_t seed = *opts.seed ^ 0x9e3779b97f4a7c15ull;
     app.tree().root()->make_child<game::Bot>(*opts.autoplay, seed, opts.runs.value_or(0),
-                                             opts.difficulty, [&app] { app.request_quit(); });
+                                             game::difficulty_of(opts.difficulty),
+                                             [&app] { app.request_quit(); });
 }
 } // namespace
 

@@ -1,12 +1,13 @@
 // Any bytes as a replay file, and any bytes as the body of a well-sealed one of this version (so
-// the fuzzer gets past the hash): the reader never fails but with a refusal, and what it reads
-// writes back to the very same bytes.
+// the fuzzer gets past the hash): the reader never fails but with a refusal, what it reads writes
+// back to the very same bytes, and the playback's own checks take whatever it read.
 #include <sodium.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "app/playback.hpp"
 #include "engine/io/replay_file.hpp"
 #include "game/globals/settings.hpp"
 
@@ -17,6 +18,7 @@ void check(std::string_view bytes) {
     vw::io::Replay r;
     if (vw::io::parse_replay(bytes, VERSION, r) != vw::io::ReplayParse::Ok) return;
     if (vw::io::replay_bytes(r) != bytes) std::abort();
+    vw::app::Playback::unplayable(r);
 }
 
 void put_u32(std::string& out, uint32_t v) {

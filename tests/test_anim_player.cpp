@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,4 +133,22 @@ TEST(AnimationPlayer, RunsOnTheFrameClockInTheTree) {
     for (int i = 0; i < 30; ++i)
         tree.frame(1.0 / 60);
     EXPECT_NEAR(v, 0.5, 1e-9);
+}
+
+// A stall of any length, or a time that is no number, fires a lap or two, not one for every
+// lap it spans, and the loop goes on from its start.
+TEST(AnimationPlayer, ALoopSteppedByAnyLengthEndsAndPlaysOn) {
+    for (double stall : {1e9, 1e308, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(stall);
+        Puppet p;
+        p.player.play("loop");
+        p.log.clear();
+        p.player.advance(stall);
+        EXPECT_LE(p.log.size(), 2u);
+        p.log.clear();
+        p.run(1.25);
+        EXPECT_EQ(p.log, (std::vector<std::string>{"lap", "lap"}));
+        EXPECT_NEAR(p.alpha, 0.5, 1e-6);
+    }
 }

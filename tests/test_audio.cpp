@@ -6,6 +6,7 @@
 #include "engine/audio/decibels.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/late_files.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
 #include "tests/support/alloc_counter.hpp"
@@ -73,7 +74,8 @@ TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
         {"button", 0.0, false},           {"coins", -12.04, false},    {"spell_cast0", -2.50, true},
         {"spell_cast1", -2.50, true},     {"spell_hit0", -2.50, true}, {"spell_hit1", -2.50, true},
         {"spell_hit2", -2.50, true},      {"combo_lost", -2.50, true}, {"lost_pop", -2.50, true},
-        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},
+        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},       {"level_up", -2.50, true},
+        {"new_best", -2.50, true},
     };
     ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
     Rng expected(PITCH_SEED);
@@ -243,6 +245,58 @@ TEST_F(AudioService, StopIsTracedEveryCallAndCancelsAStartStillWaiting) {
     EXPECT_EQ(trace.lines("music_stop").size(), 2u);
     EXPECT_TRUE(music_names().empty());
     EXPECT_FALSE(audio->is_music_playing());
+}
+
+namespace {
+// A page fetches the title's track and the run's effects after the title is drawn.
+struct LateAudio : AudioService {
+    std::string late(std::string_view path) const {
+        return std::filesystem::path(assets.path()).string() + "/" + std::string(path);
+    }
+    const std::string track = late("Audio/Music/main_menu.ogg");
+    const std::string other_track = late("Audio/Music/ingame1.ogg");
+    const std::string effect = late("Audio/Sounds/coins.wav");
+    void SetUp() override {
+        io::set_late_files_for_test({track, other_track, effect});
+        AudioService::SetUp();
+    }
+    void TearDown() override { io::set_late_files_for_test({}); }
+};
+} // namespace
+
+TEST_F(LateAudio, ATrackStillComingStartsWhenItArrivesAndAnEffectPlaysOnceItHas) {
+    audio->play_music("main_menu");
+    frames(5);
+    EXPECT_TRUE(music_names().empty());
+    EXPECT_FALSE(audio->is_music_playing());
+    io::late_file_arrived_for_test(track);
+    frames(2);
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu"}));
+    EXPECT_TRUE(audio->is_music_playing());
+
+    io::late_file_arrived_for_test(effect);
+    frames(1);
+    audio->play_fx("coins");
+    EXPECT_EQ(trace.lines("sound").size(), 1u);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(LateAudio, ARequestOrAStopBeforeTheTrackArrivesCancelsIt) {
+    audio->play_music("main_menu");
+    audio->play_music("ingame0");
+    frames(2);
+    io::late_file_arrived_for_test(track);
+    frames(3);
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"ingame0"}));
+    EXPECT_TRUE(audio->is_music_playing());
+
+    audio->play_music("ingame1");
+    audio->stop_music_playing();
+    io::late_file_arrived_for_test(other_track);
+    frames(3);
+    EXPECT_EQ(music_names(), (std::vector<std::string>{"ingame0"}));
+    EXPECT_FALSE(audio->is_music_playing());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(AudioService, ASwitchFlippedLaterCountsFromTheNextPlay) {

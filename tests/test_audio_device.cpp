@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -53,6 +54,10 @@ bool opens(audio::Mixer& mixer) {
     return mixer.device_open();
 }
 
+int mix_volume_of(double db) {
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * audio::db_to_linear(db)));
+}
+
 void lose_device(const audio::Mixer& mixer) {
     SDL_Event ev{};
     ev.type = SDL_AUDIODEVICEREMOVED;
@@ -94,6 +99,28 @@ TEST_F(AudioDevice, EffectEndsByTheDevicesOwnNoticeAndBusesSetItsVolume) {
     EXPECT_EQ(Mix_Volume(0, -1), 96);
     EXPECT_TRUE(frames_until([&] { return !mixer.is_playing(id); }, [&] { mixer.update(0.0); }))
         << "the device never reported the end of the sound";
+}
+
+// A miss or a level-up starts two or three effects in one frame: they are heard as one sound,
+// the first at its gain and the others under it, and the next frame starts afresh.
+TEST_F(AudioDevice, EffectsStartedInOneFrameAreLedByTheFirst) {
+    test::TempDir dir;
+    audio::Mixer mixer(false);
+    ASSERT_TRUE(opens(mixer));
+    int sounds = mixer.add_bus("Sounds");
+    auto sound = tone(dir, 1.0);
+    const int under = mix_volume_of(-2.5 + audio::Mixer::TOGETHER_DB);
+    for (int i = 0; i < 3; ++i)
+        mixer.play(sound, 1.0, -2.5, sounds);
+    EXPECT_EQ((std::vector<int>{Mix_Volume(0, -1), Mix_Volume(1, -1), Mix_Volume(2, -1)}),
+              (std::vector<int>{96, under, under}));
+    mixer.set_bus_db(sounds, -6.0);
+    EXPECT_EQ(Mix_Volume(1, -1), mix_volume_of(-2.5 + audio::Mixer::TOGETHER_DB - 6.0))
+        << "the bus moves a led effect with the rest";
+    mixer.set_bus_db(sounds, 0.0);
+    mixer.update(FRAME);
+    mixer.play(sound, 1.0, -2.5, sounds);
+    EXPECT_EQ(Mix_Volume(3, -1), 96) << "a later frame's first effect leads again";
 }
 
 TEST_F(AudioDevice, WithoutAnyDeviceEffectsPlayOnSilentlyUntilOneOpens) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/rng.hpp"
@@ -166,4 +168,23 @@ TEST(Particles, DrawsOnlyFromTheVisualGenerator) {
         p->step(1.0 / 60);
     EXPECT_EQ(before.randi(), gameplay_rng().randi());
     EXPECT_NE(visual.randi(), visual_rng().randi());
+}
+
+// A stall of any length, or a time that is no number, costs at most two cycles of catching up,
+// and the stream goes on as before.
+TEST(Particles, AStepOfAnyLengthEndsAndTheStreamGoesOn) {
+    for (double stall : {1e9, 1e308, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(stall);
+        auto p = std::make_unique<Particles>("stream", 30);
+        p->set_lifetime(0.5);
+        p->step(1.0 / 60);
+        p->step(stall);
+        for (int i = 0; i < 60; ++i)
+            p->step(1.0 / 60);
+        EXPECT_GE(p->live_count(), 28);
+        EXPECT_LE(p->live_count(), 30);
+        for (Vec2 c : quad_centres(*p))
+            EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+    }
 }

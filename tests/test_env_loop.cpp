@@ -74,7 +74,7 @@ TEST_F(PlayField, ACastFliesAndTheHatAheadCatchesAndScores) {
     // Scored with bonus 1 and the wand's multiplier; streak, shake and a hit sound.
     auto scores = lines("score_changed");
     EXPECT_DOUBLE_EQ(scores.back()["new"].get<double>(),
-                     next->points_worth * 1.0 * GAMESTATE->score_multiplier);
+                     next->points_worth * 1.0 * GAMESTATE->score_multiplier());
     auto zaps = lines("zap");
     ASSERT_EQ(zaps.size(), 1u);
     EXPECT_NEAR(zaps[0]["scale_x"].get<double>(),
@@ -95,7 +95,7 @@ TEST_F(PlayField, ACastFliesAndTheHatAheadCatchesAndScores) {
 TEST_F(PlayField, ATapDuringTheSpinInIsIgnoredAndWorksOnceItEnds) {
     start_run();
     ASSERT_TRUE(frames_until([&] { return holder() != nullptr; }, 5));
-    ASSERT_TRUE(holder()->tween->is_active());
+    ASSERT_FALSE(holder()->ready_to_cast());
     tap();
     frame();
     EXPECT_TRUE(lines("spell_cast").empty());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/io/background_load.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "game/env/main_scene.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
@@ -84,7 +87,7 @@ class PlayField : protected test::FreshRuntime, public ::testing::Test {
 
     // Waits until the holding hat has spun in, so that a tap casts.
     void wait_castable() {
-        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        ASSERT_TRUE(frames_until([&] { return holder() && holder()->ready_to_cast(); }));
     }
     // Waits until a cast would fly ahead, into the screen (a cast off it is a miss at once).
     void wait_aim_ahead() {
@@ -119,6 +122,22 @@ class PlayField : protected test::FreshRuntime, public ::testing::Test {
     }
 
     std::vector<Json> lines(const std::string& ev = {}) const { return capture_.lines(ev); }
+    // Names that more than one live node has among those a script presses, slides or reads:
+    // the controls it drives and the caption labels of buttons.
+    std::vector<std::string> shared_script_names() const {
+        std::map<std::string, int> seen;
+        tree.for_each_node([&](Node* n) {
+            if (n->is_queued_for_deletion()) return;
+            Node* up = n->parent();
+            bool caption =
+                up && dynamic_cast<BaseButton*>(up) && up->child(0) == n && dynamic_cast<Label*>(n);
+            if (caption || dynamic_cast<Scriptable*>(n)) ++seen[n->name()];
+        });
+        std::vector<std::string> out;
+        for (const auto& [name, count] : seen)
+            if (count > 1) out.push_back(name);
+        return out;
+    }
     // The names of the sounds played so far.
     std::vector<std::string> sounds() const { return capture_.field("sound", "name"); }
     std::vector<std::string> wizard_anims() const { return capture_.field("wizard", "anim"); }

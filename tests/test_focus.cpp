@@ -1,5 +1,7 @@
-// A keyboard or controller player: the focus reaches every button of the title and of each
-// panel, Accept presses the focused one, and Back closes the popup, then the panel, then quits.
+// A keyboard or controller player: the focus reaches every button and slider of the title and of
+// each panel, Accept presses the focused button, left and right slide the focused slider, and
+// Back closes the popup, then the panel, then quits.
+#include <cmath>
 #include <set>
 
 #include "engine/ui/focus_nav.hpp"
@@ -54,7 +56,7 @@ class Focus : public PlayField {
     }
 };
 
-TEST_F(Focus, TheArrowsReachEveryButtonOfTheTitleAndOfEachPanel) {
+TEST_F(Focus, TheArrowsReachEveryButtonAndSliderOfTheTitleAndOfEachPanel) {
     TitleScreen& t = title();
     EXPECT_EQ(reachable(), (Names{"play_easy_btn", "play_med_btn", "info_btn", "settings_btn",
                                   "wizard_real_ward_btn"}))
@@ -66,7 +68,8 @@ TEST_F(Focus, TheArrowsReachEveryButtonOfTheTitleAndOfEachPanel) {
     const Case panels[] = {
         {t.info_btn, {"btn_back", "help_btn", "credits_btn"}},
         {t.settings_btn,
-         {"btn_back", "btn_music_toggle", "btn_sound_fx_toggle", "btn_screenshake"}},
+         {"btn_back", "btn_music_toggle", "btn_sound_fx_toggle", "btn_screenshake",
+          "slider_music_vol", "slider_sound_fx_vol"}},
         {t.wizard_real_ward_btn,
          {"btn_back", "show_hats_btn", "show_wands_btn", "random_colors_btn", "previous_hat_btn",
           "next_hat_btn", "equip_hat_0"}},
@@ -79,6 +82,67 @@ TEST_F(Focus, TheArrowsReachEveryButtonOfTheTitleAndOfEachPanel) {
         frames(40); // the fade-out
         EXPECT_EQ(focused(), c.opener->name()) << "the focus goes back to the panel's button";
     }
+}
+
+// With a slider focused, left and right move it a step each, and every step does what a drag's
+// does: the bus follows and the preferences file is written. The focus stays for the next step;
+// up and down move it on, and a drag still gives it back to the back button.
+TEST_F(Focus, LeftAndRightSlideTheFocusedSliderAStepAtATime) {
+    TitleScreen& t = title();
+    open(*t.settings_btn);
+    for (int i = 0; i < 8 && focused() != "slider_music_vol"; ++i)
+        key(T::Navigate, {0, 1});
+    ASSERT_EQ(focused(), "slider_music_vol");
+    auto writes = [this] {
+        size_t n = 0;
+        for (const Json& j : lines("file_written"))
+            n += j["file"] == "settings.save";
+        return n;
+    };
+    auto music_db = [this] {
+        double db = 0;
+        for (const Json& j : lines("bus"))
+            if (j["name"] == "Music") db = j["db"];
+        return db;
+    };
+    struct Case {
+        Vec2 way;
+        const char* focus;
+        double music, sounds;
+        size_t new_writes;
+    };
+    const Case cases[] = {
+        {{1, 0}, "slider_music_vol", 0.41, 0.6, 1},
+        {{1, 0}, "slider_music_vol", 0.42, 0.6, 1},
+        {{-1, 0}, "slider_music_vol", 0.41, 0.6, 1},
+        {{0, 1}, "slider_sound_fx_vol", 0.41, 0.6, 0},
+        {{-1, 0}, "slider_sound_fx_vol", 0.41, 0.59, 1},
+    };
+    for (const Case& c : cases) {
+        size_t before = writes();
+        key(T::Navigate, c.way);
+        EXPECT_EQ(focused(), c.focus);
+        EXPECT_NEAR(SETTINGS->s_music_volume, c.music, 1e-9);
+        EXPECT_NEAR(SETTINGS->s_sounds_volume, c.sounds, 1e-9);
+        EXPECT_EQ(writes(), before + c.new_writes);
+    }
+    EXPECT_NEAR(music_db(), 20 * std::log10(0.41), 1e-9);
+    auto* panel = t.find_as<SettingsPanel>("ui_settings_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->lbl_soundfx_vol->text(), "Sound FX Volume: 0.59");
+    // At the end of its range a step changes nothing and writes nothing.
+    panel->slider_sound_fx_vol->set_value(1.0);
+    SETTINGS->s_sounds_volume = 1.0;
+    size_t before = writes();
+    key(T::Navigate, {1, 0});
+    EXPECT_EQ(writes(), before);
+    EXPECT_EQ(focused(), "slider_sound_fx_vol");
+    Rect2 r = panel->slider_music_vol->global_rect();
+    tree.push_input({T::TouchDown, r.position + Vec2{r.size.x * 0.25, r.size.y / 2}, false});
+    tree.push_input({T::TouchUp, r.position + Vec2{r.size.x * 0.25, r.size.y / 2}, false});
+    frame();
+    EXPECT_NEAR(SETTINGS->s_music_volume, 0.25, 0.011);
+    EXPECT_EQ(focused(), "btn_back") << "a finger's change gives the focus back";
 }
 
 TEST_F(Focus, AcceptPressesTheFocusedButtonAndNothingUnderIt) {

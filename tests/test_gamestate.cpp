@@ -91,7 +91,7 @@ TEST_F(GameStateTest, FreshServiceHoldsTheScheduleOfMultiplierTen) {
     EXPECT_EQ(gs.name(), "GAMESTATE");
     EXPECT_EQ(gs.rules.selected_difficulty, DIFFICULTY::NORMAL);
     EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 1.25);
-    EXPECT_DOUBLE_EQ(gs.score_multiplier, 10);
+    EXPECT_DOUBLE_EQ(gs.score_multiplier(), 10);
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 150);
     EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, 300);
     EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, 500);
@@ -116,7 +116,7 @@ TEST_P(PresetTest, AppliesTheRowOfTheDifficultyScaledByTheMultiplier) {
     gs.progress.easier_diff_highscore = 111;
     gs.progress.normal_diff_highscore = 222;
     gs.progress.harder_diff_highscore = 333;
-    gs.score_multiplier = c.m;
+    gs.use_wand_multiplier(c.m);
     gs.set_difficulty(difficulty_of(c.difficulty));
     EXPECT_EQ(gs.rules.selected_difficulty, difficulty_of(c.difficulty));
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, c.after);
@@ -139,15 +139,15 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
                                            PresetCase{10, -1, 150, 8800, 14600, 4400, 0.9, 333}));
 
 TEST_F(GameStateTest, PresetKeepsTheMultiplierOfTheRunBefore) {
-    gs.score_multiplier = 11; // the last hat of the run before drew an 11 wand
+    gs.use_wand_multiplier(11); // the last hat of the run before drew an 11 wand
     gs.set_difficulty(DIFFICULTY::NORMAL);
     gs.reset_stats(0);
-    gs.score_multiplier = 10; // every hat of the new run draws a 10 wand
+    gs.use_wand_multiplier(10); // every hat of the new run draws a 10 wand
     EXPECT_DOUBLE_EQ(gs.rules.specials_after_score, 165);
     EXPECT_DOUBLE_EQ(gs.rules.special_heart_max_per_score, 3850);
     EXPECT_DOUBLE_EQ(gs.rules.special_tome_max_per_score, 6380);
     EXPECT_DOUBLE_EQ(gs.rules.special_tome_bonus_score, 1925);
-    EXPECT_DOUBLE_EQ(gs.score_multiplier, 10);
+    EXPECT_DOUBLE_EQ(gs.score_multiplier(), 10);
 }
 
 TEST_F(GameStateTest, FirstThresholdsLieInTheirBandsOnEveryDifficulty) {
@@ -181,10 +181,10 @@ TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
     capture(40);
     gs.special_hat_effect(SPECIAL_KIND::HEART);
     gs.calc_special_hat();
-    gs.is_retry = true;
+    gs.leave_run(GameState::Leave::Retry);
     gs.stats.bonus_hearts_used = 2;
     gs.stats.times_seen_rewarded_ad = 1;
-    gs.score_multiplier = 11;
+    gs.use_wand_multiplier(11);
     gs.progress.normal_diff_highscore = 9000;
     const double lifetime = gs.progress.lifetime_num_hats_hit;
     const double best = gs.rules.highscore;
@@ -193,7 +193,7 @@ TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
 
     gs.reset_stats(0);
     EXPECT_EQ(palettes, 1);
-    EXPECT_FALSE(gs.is_retry);
+    EXPECT_FALSE(gs.is_retry());
     EXPECT_EQ(gs.stats.bonus_hearts_used, 0);
     EXPECT_EQ(gs.stats.times_seen_rewarded_ad, 0);
     EXPECT_EQ(gs.stats.extra_lives, 0);
@@ -210,7 +210,7 @@ TEST_F(GameStateTest, ResetPutsBackTheRunAndKeepsProgressAndPreset) {
     EXPECT_DOUBLE_EQ(gs.progress.lifetime_num_hats_hit, lifetime);
     EXPECT_DOUBLE_EQ(gs.rules.highscore, best);
     EXPECT_DOUBLE_EQ(gs.progress.normal_diff_highscore, 9000);
-    EXPECT_DOUBLE_EQ(gs.score_multiplier, 11);
+    EXPECT_DOUBLE_EQ(gs.score_multiplier(), 11);
     EXPECT_DOUBLE_EQ(gs.rules.GS_orbit_limit_tau_mult, 2.65);
     EXPECT_EQ(gs.rules.selected_difficulty, DIFFICULTY::EASIER);
 }
@@ -382,7 +382,7 @@ class StreakTest : public GameStateTest, public ::testing::WithParamInterface<St
 TEST_P(StreakTest, StreakScoresFiveNTimesNMinusOneUntilTheCap) {
     const StreakCase& c = GetParam();
     start_run(1);
-    gs.score_multiplier = c.multiplier;
+    gs.use_wand_multiplier(c.multiplier);
     capture(c.captures);
     EXPECT_DOUBLE_EQ(gs.stats.score, c.score);
     EXPECT_DOUBLE_EQ(gs.stats.bonus, c.bonus);
@@ -422,6 +422,8 @@ TEST_P(LevelTest, LevelsNeedOneCaptureMoreEveryTenLevels) {
     EXPECT_EQ(gs.stats.level, c.level);
     EXPECT_EQ(gs.stats.hats_per_level, c.hats_per_level);
     EXPECT_EQ(palettes, c.level);
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), "level_up"), c.level)
+        << "every level-up has its sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
@@ -439,6 +441,7 @@ TEST_F(GameStateTest, NewHighscoreComesOncePerRunAndNotForAnEqualScore) {
     capture(1); // 30
     EXPECT_EQ(highscores, 1);
     EXPECT_TRUE(gs.stats.is_new_highscore);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"new_best", "level_up"}));
     capture(5);
     gs.bonus_reset(true); // a continue keeps the flag
     capture(3);
@@ -544,7 +547,7 @@ TEST_F(GameStateTest, CaptureAfterAFallBackToZeroScoresNothing) {
 TEST_F(GameStateTest, NoSpecialRightAfterTheReset) {
     for (double m : {10.0, 11.0})
         for (int64_t d : {0, 1, 2}) {
-            gs.score_multiplier = m;
+            gs.use_wand_multiplier(m);
             start_run(d);
             EXPECT_EQ(gs.calc_special_hat(), SPECIAL_KIND::NONE);
         }
@@ -722,7 +725,8 @@ TEST_F(GameStateTest, TraceFollowsARunStartCapturesAndAMiss) {
     const json reset = trace_lines("bonus_reset").at(0);
     EXPECT_EQ(reset["from_life_lost"], true);
     EXPECT_EQ(reset["bonus"], 0.0);
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"lost_pop", "combo_lost"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"new_best", "level_up", "lost_pop", "combo_lost"}));
 }
 
 TEST_F(GameStateTest, HeartEventsReachTheTrace) {

@@ -2,6 +2,7 @@
 // HUD, the end screen with its continues and limits, retry, home and the failed loads.
 #include <algorithm>
 
+#include "app/game_app.hpp"
 #include "engine/io/staged_loader.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/popups.hpp"
@@ -44,7 +45,7 @@ class Lifecycle : public PlayField {
     }
     // The next cast goes nowhere and no heart covers it.
     void end_run() {
-        ASSERT_TRUE(frames_until([&] { return holder() && !holder()->tween->is_active(); }));
+        ASSERT_TRUE(frames_until([&] { return holder() && holder()->ready_to_cast(); }));
         GAMESTATE->stats.extra_lives = 0;
         for (Hat* h : hats_ahead())
             h->set_position(h->position() + Vec2{0, 4000});
@@ -114,13 +115,20 @@ TEST_F(Lifecycle, TheHudCountsUpFollowsTheBonusAndShowsTheHearts) {
     h.update_score(120, 300); // a newer count-up takes over and ends last
     frames(13);
     EXPECT_EQ(h.score_lbl->text(), "300");
-    // The tome bonus: "+N!" rises 30 px from the score.
+    // The tome bonus: "+N!" rises 30 px from under the score, never over its digits.
     h.update_score(300, 450, true);
     Vec2 start = h.spec_score_notif->position();
-    EXPECT_EQ(start, h.score_lbl->position() + h.b_n_offset);
+    EXPECT_EQ(start.x, h.score_lbl->global_rect().position.x);
     EXPECT_EQ(h.spec_score_notif->text(), "+150!");
     frames(31);
     EXPECT_NEAR(h.spec_score_notif->position().y, start.y - 30, 1e-9);
+    Rect2 score = h.score_lbl->global_rect();
+    EXPECT_GE(h.spec_score_notif->position().y, score.position.y + score.size.y);
+    // The bonus copy rises from its label, which the widening score moves right meanwhile.
+    h.update_bonus(2, Color{});
+    h.update_score(450, 123456);
+    frames(12);
+    EXPECT_EQ(h.bonus_notif->global_rect().position.x, h.bonus_lbl->global_rect().position.x);
     // A bonus above 1 rises as a notice too; 0 and 1 change the label alone.
     const Color tier = Color::from_hex("ff5d5d");
     for (double bonus : {2.0, 1.0, 0.0}) {
@@ -209,6 +217,47 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_TRUE(end_screen().shown()) << "a spent continue ignores the finger";
     EXPECT_EQ(lines("run_end").size(), 4u);
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
+}
+
+// "New best!" marks a run that set the difficulty's best; the card fades in over its first
+// frames while its buttons answer from the first.
+TEST_F(Lifecycle, TheEndCardEasesInAndMarksANewBestOnlyWhenTheRunSetIt) {
+    for (bool beats : {true, false}) {
+        play_from_title();
+        if (!beats) GAMESTATE->rules.highscore = 1e9;
+        GAMESTATE->add_score(100);
+        end_run();
+        ASSERT_TRUE(end_screen().shown());
+        EXPECT_EQ(end_screen().new_best_lbl->is_visible_in_tree(), beats);
+        float first = end_screen().curr_score->inherited_modulate().a;
+        EXPECT_LT(first, 0.5f) << "the card comes in, it does not cut in";
+        if (!beats) {
+            press(*end_screen().bonus_heart_btn);
+            EXPECT_FALSE(end_screen().shown()) << "its buttons answer while it eases in";
+            continue;
+        }
+        frames(18);
+        EXPECT_FLOAT_EQ(end_screen().curr_score->inherited_modulate().a, 1.0f);
+        EXPECT_EQ(end_screen().curr_score->global_rect().position.x, 520.0);
+    }
+}
+
+// The end screen's two continues carry their captions under names of their own.
+TEST_F(Lifecycle, EveryNameAScriptUsesOnTheEndScreenIsItsOwn) {
+    play_from_title();
+    end_run();
+    ASSERT_TRUE(end_screen().shown());
+    EXPECT_EQ(shared_script_names(), std::vector<std::string>{});
+    for (const char* button : {"watch_ad_btn", "bonus_heart_btn"}) {
+        Json line = lines("end_screen").back();
+        std::string caption =
+            button == std::string("watch_ad_btn") ? line["ad_caption"] : line["heart_caption"];
+        app::ScriptAction dump;
+        dump.kind = app::ScriptAction::Kind::Dump;
+        dump.name = button;
+        app::act_on_named_node(tree, dump);
+        EXPECT_EQ(lines("dump").back().value("text", ""), caption) << button;
+    }
 }
 
 TEST_F(Lifecycle, WithoutAnAdvertisingServiceWatchAnAdShowsOnlyThePrompt) {

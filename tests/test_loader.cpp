@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
@@ -207,6 +209,27 @@ TEST_F(LoaderFixture, HatSceneLoadShowsProgressInOrderThenHandsOver) {
     EXPECT_FALSE(loader->overlay_shown());
     EXPECT_FALSE(loader->animation_playing());
     EXPECT_EQ(capture.lines("loader_hidden").size(), 1u);
+}
+
+// A page fetches the play field after its title: the run built at the hand-over draws the wizard
+// and plays the effects at once, so the hand-over waits for them.
+TEST_F(LoaderFixture, TheHandOverWaitsForTheRunsFilesStillComing) {
+    const std::string wizard = io::asset_path("Art/Wizards/vortel_loop.png");
+    io::set_late_files_for_test({wizard});
+    int done = 0;
+    loader->done_bg_loading.connect([&] { ++done; });
+    loader->load_node("test/three", LOAD_TYPE::HAT_DIMENSION);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(capture.lines("loader_progress").size(), 3u);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(loader->loading());
+    EXPECT_EQ(loader->overlay_text(), LOAD_HAT_TEXT);
+    io::late_file_arrived_for_test(wizard);
+    run_load();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(loader->overlay_text(), LOAD_CALLING_TEXT);
+    io::set_late_files_for_test({});
 }
 
 TEST_F(LoaderFixture, RetryReplacesTheSceneAfterTheOldOneIsGone) {

@@ -1,5 +1,9 @@
 // The three panels the title opens: their texts, their opening and closing, and what each
 // change does at once.
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include "tests/support/alloc_counter.hpp"
 #include "tests/test_panels_support.hpp"
 
@@ -89,6 +93,89 @@ TEST_F(Panels, ATouchOnAPanelNeverReachesTheTitleUnderIt) {
     tree.push_input({InputEvent::Type::TouchDown, under, false});
     frame();
     EXPECT_EQ(presses, 1) << "with the panel gone the touch lands";
+}
+
+// A script names what it presses or reads: on the title and in each panel no two of those nodes
+// share a name, and a picture button's dump carries its caption.
+TEST_F(Panels, EveryNameAScriptUsesIsItsOwnAndAButtonDumpsItsCaption) {
+    EXPECT_EQ(shared_script_names(), std::vector<std::string>{}) << "title";
+    const std::pair<const char*, const char*> captions[] = {
+        {"play_easy_btn", "Easier"},
+        {"play_med_btn", "Normal"},
+        {"play_hard_btn", TitleScreen::HARDER_CAPTION},
+    };
+    for (const auto& [button, text] : captions) {
+        EXPECT_EQ(dump(button).value("text", ""), text) << button;
+        EXPECT_EQ(dump(std::string(button) + "_lbl").value("text", ""), text) << button;
+    }
+    for (const PanelCase& p : PANELS) {
+        open(p.button);
+        EXPECT_EQ(shared_script_names(), std::vector<std::string>{}) << p.screen;
+        if (p.button == std::string("settings_btn")) {
+            EXPECT_EQ(dump("btn_music_toggle").value("text", ""), "Music Toggle: ON");
+        }
+        close();
+        frame();
+    }
+}
+
+// Once back is pressed nothing in the panel answers while it fades out: not its tabs, not what a
+// tab would show, pressed by name, touched or given the focus and Accept.
+TEST_F(Panels, NothingInAClosingPanelAnswers) {
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"info_btn", {"credits_btn", "help_btn"}},
+        {"settings_btn", {"btn_music_toggle", "btn_sound_fx_toggle", "btn_screenshake"}},
+        {"wizard_real_ward_btn",
+         {"show_wands_btn", "equip_wand_1", "next_wand_btn", "show_hats_btn", "equip_hat_0",
+          "random_colors_btn", "next_hat_btn"}},
+    };
+    auto find = [this](const char* name) {
+        Control* hit = nullptr;
+        tree.for_each_node([&](Node* n) {
+            if (!hit && n->name() == name) hit = dynamic_cast<Control*>(n);
+        });
+        return hit;
+    };
+    const Equipment before = *SETTINGS;
+    // The title's update check ends on its worker, in real time however fast frames go: its
+    // line comes first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines("update_notice").empty() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(lines("update_notice").empty());
+    for (const auto& [button, controls] : cases) {
+        open(button);
+        press("btn_back");
+        size_t sounds_before = sounds().size();
+        size_t lines_before = lines().size();
+        for (const char* name : controls) {
+            press(name);
+            Control* c = find(name);
+            ASSERT_NE(c, nullptr) << name;
+            tree.push_input({InputEvent::Type::TouchDown, c->global_rect().center(), false});
+            frame();
+            c->grab_focus();
+            tree.push_input({InputEvent::Type::Accept, {}, false});
+            frame();
+        }
+        EXPECT_EQ(sounds().size(), sounds_before) << button << ": every handler clicks";
+        wait(Panel::FADE_TIME);
+        EXPECT_EQ(lines("screen").back()["state"], "closed") << button;
+        // What any handler of these controls would have written.
+        const std::set<std::string> answers = {"sound",        "music",    "music_stop",
+                                               "bus",          "popup",    "file_written",
+                                               "file_deleted", "equipment"};
+        for (size_t i = lines_before; i < lines().size(); ++i) {
+            const std::string ev = lines()[i]["ev"];
+            EXPECT_EQ(answers.count(ev), 0u) << button << ": " << ev;
+        }
+        frame();
+    }
+    EXPECT_TRUE(files_written().empty());
+    EXPECT_EQ(SETTINGS->hats_equipped, before.hats_equipped);
+    EXPECT_EQ(SETTINGS->wands_equipped, before.wands_equipped);
 }
 
 TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {

@@ -67,8 +67,9 @@ TEST_F(Panels, SettingsSlidersMoveTheBusesAndSaveEveryStep) {
     EXPECT_EQ(dump("lbl_music_vol")["text"], "Music Volume: 0.00");
     EXPECT_EQ(dump("lbl_soundfx_vol")["text"], "Sound FX Volume: 1.00");
     EXPECT_EQ(SETTINGS->s_music_volume, 0.0);
-    EXPECT_EQ(AUDIO->bus_db("Sounds"), 0.0);
-    EXPECT_LE(AUDIO->bus_db("Music"), -60.0) << "silenced while the toggle reads off or on";
+    EXPECT_EQ(AUDIO->bus_db(Audio::Bus::Sounds), 0.0);
+    EXPECT_LE(AUDIO->bus_db(Audio::Bus::Music), -60.0)
+        << "silenced while the toggle reads off or on";
     EXPECT_EQ(files_written().size(), 4u);
     std::vector<Json> music_bus;
     for (const Json& b : lines("bus"))

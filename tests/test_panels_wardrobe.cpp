@@ -58,6 +58,21 @@ TEST_F(Wardrobe, ListsEveryHatAndWandInKeyOrderWithTheirState) {
     }
 }
 
+// The tab of the page shown stays marked while the arrow keys take the focus elsewhere.
+TEST_F(Wardrobe, TheSelectedTabIsThePageShownNotTheFocus) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dump("show_hats_btn")["selected"], true);
+    EXPECT_EQ(dump("show_wands_btn")["selected"], false);
+    press("show_wands_btn");
+    for (Vec2 way : {Vec2{-1, 0}, Vec2{0, 1}}) {
+        tree.push_input({InputEvent::Type::Navigate, {640, 360}, false, way});
+        frame();
+        EXPECT_FALSE(panel->show_wands_btn->has_focus());
+        EXPECT_EQ(dump("show_hats_btn")["selected"], false);
+        EXPECT_EQ(dump("show_wands_btn")["selected"], true);
+    }
+}
+
 TEST_F(Wardrobe, ArrowsScrollAndWrapEachPageOnItsOwn) {
     press("previous_hat_btn");
     EXPECT_EQ(panel->hats_curr_scroller_i, 15);

@@ -244,3 +244,67 @@ TEST(SdlEvents, EachKindOfTapIsOneTapAndAFocusedButtonTakesTheKeys) {
         button->release_focus();
     }
 }
+
+namespace {
+SDL_Event stick(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+} // namespace
+
+// The left stick steps the focus the ways the d-pad does: once as it leaves the dead zone, then
+// after a delay at a steady rate while held, one step for a long frame, none once let go or
+// once its controller is gone.
+TEST(SdlEvents, TheStickMovesTheFocusLikeTheDPadWithADeadZoneAndARepeat) {
+    const Vec2 right = translate(pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)).events.at(0).direction;
+    const Vec2 up = translate(pad(SDL_CONTROLLER_BUTTON_DPAD_UP)).events.at(0).direction;
+    const Vec2 down = translate(pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)).events.at(0).direction;
+    const Vec2 none{};
+    constexpr Uint8 X = SDL_CONTROLLER_AXIS_LEFTX, Y = SDL_CONTROLLER_AXIS_LEFTY;
+    struct Step {
+        const char* what;
+        double now;
+        std::vector<SDL_Event> events;
+        Vec2 want; // none: no step
+    };
+    const Step steps[] = {
+        {"inside the dead zone", 0.0, {stick(X, 12000)}, none},
+        {"out of it", 0.1, {stick(X, 20000)}, right},
+        {"held, before the delay", 0.49, {}, none},
+        {"the delay over", 0.5, {}, right},
+        {"before the next repeat", 0.64, {}, none},
+        {"the next repeat", 0.65, {}, right},
+        {"a long frame: one step", 2.0, {}, right},
+        {"and no burst after it", 2.01, {}, none},
+        {"the right stick is not the left", 2.02, {stick(SDL_CONTROLLER_AXIS_RIGHTY, 32767)}, none},
+        {"the stronger lean wins", 2.03, {stick(Y, -30000)}, up},
+        {"let go", 2.1, {stick(X, 0), stick(Y, -500)}, none},
+        {"leaning again steps at once", 2.11, {stick(Y, 32767)}, down},
+        {"its controller pulled out", 2.6, {bare(SDL_CONTROLLERDEVICEREMOVED)}, none},
+        {"and nothing after", 3.0, {}, none},
+        {"back, leaning down", 3.1, {stick(Y, 32767)}, down},
+        {"the window away", 3.6, {window(SDL_WINDOWEVENT_FOCUS_LOST)}, none},
+    };
+    StickNavigation nav;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (const SDL_Event& e : s.events) {
+            nav.feed(e);
+            if (e.type == SDL_CONTROLLERAXISMOTION) {
+                EXPECT_TRUE(translate(e).events.empty()) << "a stick makes no input of itself";
+            }
+        }
+        std::vector<InputEvent> out;
+        nav.poll(s.now, out);
+        if (s.want == none) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].type, T::Navigate);
+        EXPECT_EQ(out[0].direction, s.want);
+    }
+}

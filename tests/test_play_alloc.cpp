@@ -15,7 +15,7 @@ constexpr int COUNTED_FRAMES = 1200;
 TEST_F(PlayField, SteadyPlayAllocatesNothingWithOrWithoutATrace) {
     if (!test::AllocCounter::available())
         GTEST_SKIP() << "allocations are counted in the plain build";
-    tree.root()->make_child<Bot>(1.0, 11, 0, 1, nullptr);
+    tree.root()->make_child<Bot>(1.0, 11, 0, DIFFICULTY::NORMAL, nullptr);
     MainScene* s = start_run();
     frames(WARM_UP_FRAMES);
     const char* seen[] = {"hat_spawned", "hat_freed", "zap", "sound", "wizard"};

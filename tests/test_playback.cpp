@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/options.hpp"
 #include "app/recorder.hpp"
 #include "app/session.hpp"
@@ -55,11 +57,13 @@ struct Played {
     std::string trace;
 };
 
-// The binary with `args` on the saves of `data`, its trace kept apart from them.
+// The binary with `args` on the saves of `data`, its trace kept apart from them. A game that
+// hangs is killed after two minutes (status 137).
 Played play(const std::string& args, const TempDir& data) {
     TempDir out;
     std::string trace = out.file("trace.jsonl");
-    auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace);
+    auto r = run_game(args + " --data-dir " + data.path() + " --trace " + trace, {},
+                      "timeout -s KILL 120");
     return {r.status, r.err, slurp(trace)};
 }
 
@@ -244,6 +248,16 @@ struct Refusal {
     std::string bytes;
     const char* says;
 };
+
+// The playback of `which` refuses in one line that says `says`, before anything plays.
+void expect_refused(const std::string& which, const TempDir& data, const std::string& what,
+                    const std::string& says) {
+    Played p = play("--headless --replay " + which, data);
+    EXPECT_EQ(p.status, 2) << what;
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << what << ": " << p.err;
+    EXPECT_NE(p.err.find(says), std::string::npos) << what << ": " << p.err;
+    EXPECT_TRUE(events_of(p.trace, "replay").empty()) << what;
+}
 } // namespace
 
 TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
@@ -267,11 +281,91 @@ TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
     for (const Refusal& c : cases) {
         std::string file = data.file("bad.replay");
         ASSERT_EQ(vw::io::replace_file(file, c.bytes), 0);
+        expect_refused(file, data, c.what, c.says);
+    }
+}
+
+// Only a regular file is read: a FIFO nobody writes into would hold the start for ever, and a
+// device may never end.
+TEST(Playback, AFifoOrADeviceIsRefusedAtOnce) {
+    TempDir data;
+    ASSERT_EQ(::mkfifo(data.file("fifo.replay").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(data.file("last.replay").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"a FIFO", data.file("fifo.replay")},
+        {"last, a FIFO", "last"},
+        {"a device", "/dev/zero"},
+        {"a terminal's device", "/dev/tty"},
+    };
+    for (const auto& [what, which] : cases)
+        expect_refused(which, data, what, "not a file");
+}
+
+namespace {
+// A well-sealed recording that no session of this game writes, as anyone can make one: the
+// hash finds damage, not forgery.
+struct Forged {
+    const char* what;
+    void (*forge)(vw::io::Replay&);
+    const char* says;
+};
+
+const Forged FORGED[] = {
+    {"a frame of 1e9 s", [](vw::io::Replay& r) { r.frames[0].dt = 1e9; }, "frame time of 1e+09"},
+    {"a frame of 1e308 s", [](vw::io::Replay& r) { r.frames[0].dt = 1e308; }, "frame time"},
+    {"an endless frame",
+     [](vw::io::Replay& r) { r.frames[0].dt = std::numeric_limits<double>::infinity(); },
+     "frame time of inf"},
+    {"a frame of no length at all",
+     [](vw::io::Replay& r) { r.frames[0].dt = std::numeric_limits<double>::quiet_NaN(); },
+     "frame time of nan"},
+    {"a frame back in time", [](vw::io::Replay& r) { r.frames[0].dt = -1.0 / 60; }, "frame time"},
+    {"a frame just past a stall's",
+     [](vw::io::Replay& r) {
+         r.frames.push_back({1, std::nextafter(0.25, 1.0)});
+     },
+     "frame time"},
+    {"difficulty 7", [](vw::io::Replay& r) { r.difficulty = 7; }, "difficulty 7"},
+    {"difficulty -1", [](vw::io::Replay& r) { r.difficulty = -1; }, "difficulty -1"},
+    {"an input of no type",
+     [](vw::io::Replay& r) {
+         r.inputs.push_back({3, 200, 0, 0});
+     },
+     "unknown type"},
+    {"a tap as a press",
+     [](vw::io::Replay& r) {
+         r.actions.push_back({3, 0, 0, "x"});
+     },
+     "unknown kind"},
+};
+} // namespace
+
+TEST(Playback, AForgedRecordingIsRefusedInOneLine) {
+    TempDir data;
+    ASSERT_EQ(play("--headless " + session_args({3, 0, true, 1}), data).status, 0);
+    for (const Forged& c : FORGED) {
+        vw::io::Replay tape = read_replay(data.file("last.replay"));
+        c.forge(tape);
+        std::string file = data.file("forged.replay");
+        ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
+        expect_refused(file, data, c.what, c.says);
+    }
+}
+
+// The clock's own bounds are frame times a session makes: a frame the clock did not see pass,
+// and a stall cut to 0.25 s. Changed, the run no longer ends where it did.
+TEST(Playback, FrameTimesAtTheClocksBoundsArePlayed) {
+    TempDir data;
+    ASSERT_EQ(play("--headless " + session_args({3, 0, true, 1}), data).status, 0);
+    for (double dt : {0.0, 0.25}) {
+        vw::io::Replay tape = read_replay(data.file("last.replay"));
+        tape.frames.insert(tape.frames.begin(), {1, dt});
+        tape.frames.back().count -= 1;
+        std::string file = data.file("edge.replay");
+        ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
         Played p = play("--headless --replay " + file, data);
-        EXPECT_EQ(p.status, 2) << c.what;
-        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << c.what << ": " << p.err;
-        EXPECT_NE(p.err.find(c.says), std::string::npos) << c.what << ": " << p.err;
-        EXPECT_TRUE(events_of(p.trace, "replay").empty()) << c.what;
+        EXPECT_NE(p.status, 2) << dt << ": " << p.err;
+        EXPECT_EQ(events_of(p.trace, "replay").size(), 2u) << dt;
     }
 }
 
@@ -283,7 +377,22 @@ TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
     vw::io::Replay cut = other_score;
     cut.score -= 1;
     cut.frames.back().count /= 2; // the recording stops before its run end
-    for (const auto& [what, tape] : {std::pair{"another score", other_score}, {"cut", cut}}) {
+    vw::io::Replay other_difficulty = read_replay(data.file("last.replay"));
+    other_difficulty.run_difficulty = 2; // the run played at 0
+    // An end frame before the run's end, and a day of frames after it: the playback stops on
+    // the frame after it, as no later frame can end the run on that one.
+    vw::io::Replay early_end = read_replay(data.file("last.replay"));
+    early_end.end_frame /= 2;
+    early_end.frames.push_back({60 * 60 * 60 * 24, 1.0 / 60});
+    const struct {
+        const char* what;
+        vw::io::Replay tape;
+        int64_t frames; // played, when that is known
+    } cases[] = {{"another score", other_score, -1},
+                 {"cut", cut, -1},
+                 {"another difficulty", other_difficulty, -1},
+                 {"an end frame before the end", early_end, early_end.end_frame + 1}};
+    for (const auto& [what, tape, frames] : cases) {
         std::string file = data.file("odd.replay");
         ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
         Played p = play("--headless --replay " + file, data);
@@ -292,6 +401,9 @@ TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
         auto replay = events_of(p.trace, "replay");
         ASSERT_EQ(replay.size(), 2u) << what;
         EXPECT_EQ(replay[1]["state"], "diverged") << what;
+        if (frames >= 0) {
+            EXPECT_EQ(replay[1]["frames"], frames) << what;
+        }
     }
 }
 

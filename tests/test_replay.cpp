@@ -71,7 +71,7 @@ TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
 // `build/tests/vw_tests --gtest_filter=Replay.GoldenRun*`) and commit it with a message that
 // says why the play changed.
 TEST(Replay, GoldenRunKeepsItsTraceHash) {
-    constexpr const char* GOLDEN_HASH = "77c5d604f71e040c";
+    constexpr const char* GOLDEN_HASH = "c4486114d178c6ee";
     std::string trace = seeded_trace("--headless --frames 3000 --seed 7 --start-run --autoplay");
     EXPECT_GT(lines_of(trace, "hat_captured").size(), 10u);
     EXPECT_EQ(fnv1a(trace), GOLDEN_HASH) << "the trace of the golden run changed";

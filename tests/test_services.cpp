@@ -60,13 +60,13 @@ TEST(Services, TheVolumePreferencesSetTheBuses) {
     test::TempDir dir;
     SceneTree tree;
     app::create_services(tree, dir.path(), cipher(), true, 1);
-    EXPECT_NEAR(AUDIO->bus_db("Music"), -7.96, 0.005);
-    EXPECT_NEAR(AUDIO->bus_db("Sounds"), -4.44, 0.005);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Music), -7.96, 0.005);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Sounds), -4.44, 0.005);
     SETTINGS->s_music_volume = 0.25;
     SETTINGS->s_sounds_volume = 0.0;
     SETTINGS->set_audio_settings();
-    EXPECT_NEAR(AUDIO->bus_db("Music"), -12.04, 0.005);
-    EXPECT_EQ(AUDIO->bus_db("Sounds"), audio::SILENT_DB);
+    EXPECT_NEAR(AUDIO->bus_db(Audio::Bus::Music), -12.04, 0.005);
+    EXPECT_EQ(AUDIO->bus_db(Audio::Bus::Sounds), audio::SILENT_DB);
 }
 
 // What the rules ask for reaches the sound and save services the app wires them to.
@@ -80,8 +80,7 @@ TEST(Services, TheRulesRequestsReachSoundAndSaving) {
     EXPECT_TRUE(GAMESTATE->lose_life());
     GAMESTATE->stats.score = 120;
     GAMESTATE->check_data();
-    GAMESTATE->is_retry = true;
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Retry);
     EXPECT_EQ(trace.field("sound", "name"), (std::vector<std::string>{"combo_lost", "lost_pop"}));
     EXPECT_EQ(trace.field("file_written", "file").back(), "data.save");
     EXPECT_EQ(GAMESTATE->progress.normal_diff_highscore, 120);

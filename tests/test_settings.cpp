@@ -177,8 +177,8 @@ TEST_F(SaveFiles, FirstStartWritesEveryFileWithTheDefaults) {
     EXPECT_NEAR(set[0].second, -7.96, 0.005);
     EXPECT_EQ(set[1].first, "Sounds");
     EXPECT_NEAR(set[1].second, -4.44, 0.005);
-    EXPECT_NEAR(audio.bus_db("Music"), -7.96, 0.005);
-    EXPECT_NEAR(audio.bus_db("Sounds"), -4.44, 0.005);
+    EXPECT_NEAR(audio.bus_db(game::Audio::Bus::Music), -7.96, 0.005);
+    EXPECT_NEAR(audio.bus_db(game::Audio::Bus::Sounds), -4.44, 0.005);
 }
 
 TEST_F(SaveFiles, SettingsFailureRows) {

@@ -8,6 +8,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "game/globals/hats.hpp"
 #include "game/ui/title_screen.hpp"
@@ -176,6 +178,25 @@ TEST_F(TitleScene, HarderIsShownDimmedAndIgnoresEveryPress) {
     tap(t.play_med_btn->global_rect().center());
     frame();
     EXPECT_EQ(easy + med + hard, 2);
+}
+
+// A page fetches the wardrobe's items after the title; the wardrobe opens once they are in.
+TEST_F(TitleScene, TheWardrobeWaitsForItsItems) {
+    const std::string still = io::asset_path("Art/Hat_stills/hat_1_static.png");
+    io::set_late_files_for_test({still});
+    TitleScreen& t = show();
+    int pressed = 0;
+    t.wizard_real_ward_btn->pressed.connect([&] { ++pressed; });
+    frames(3);
+    EXPECT_TRUE(t.wizard_real_ward_btn->disabled());
+    tap(t.wizard_real_ward_btn->global_rect().center());
+    frame();
+    EXPECT_EQ(pressed, 0);
+    io::late_file_arrived_for_test(still);
+    frame();
+    EXPECT_FALSE(t.wizard_real_ward_btn->disabled());
+    EXPECT_FALSE(t.info_btn->disabled());
+    io::set_late_files_for_test({});
 }
 
 TEST_F(TitleScene, PromoGroupTurnsOnceAndGlidesToANewPointEveryCycle) {

@@ -368,16 +368,20 @@ TEST(TextureRect, DrawsStretchedOrWholeAndCentred) {
     EXPECT_EQ(q.vertices().size(), 9u * 4u);
 }
 
-TEST(Button, FocusedButtonShowsItsFocusStyle) {
+// A tab shows the page it stands for, not where the focus went: a press or an arrow key moving
+// the focus changes nothing until the owner selects another tab.
+TEST(Button, ASelectedTabKeepsItsLookWhateverHasTheFocus) {
     Screen s;
     auto* tab = s.layer->make_child<Button>("tab", "Tab");
-    PanelStyle normal, focused;
+    auto* other = s.layer->make_child<Button>("other", "Other");
+    other->set_position({0, 200});
+    PanelStyle normal, selected;
     normal.art = white_texture();
     normal.shadow = false;
-    focused.art = disc_texture();
-    focused.shadow = false;
+    selected.art = disc_texture();
+    selected.shadow = false;
     tab->style() = normal;
-    tab->set_focus_style(focused);
+    tab->set_selected_look(selected, Color{}, true);
     auto first_texture = [&] {
         RenderQueue q;
         render_tree(s.tree, q);
@@ -385,7 +389,11 @@ TEST(Button, FocusedButtonShowsItsFocusStyle) {
     };
     EXPECT_EQ(first_texture(), white_texture().get());
     tab->script_press();
+    EXPECT_EQ(first_texture(), white_texture().get()) << "the focus alone selects nothing";
+    tab->set_selected(true);
     EXPECT_EQ(first_texture(), disc_texture().get());
+    other->grab_focus();
+    EXPECT_EQ(first_texture(), disc_texture().get()) << "the focus leaving keeps it selected";
 }
 
 TEST(RichText, DumpShowsTheTextWithoutItsMarkup) {

@@ -31,6 +31,12 @@ import loudness  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SR = loudness.SR
 BPM = {"main_menu": 80, "ingame0": 120, "ingame1": 126}
+# Effects the game starts in one frame, in the order it starts them.
+MOMENTS = {"a miss with a combo": ["combo_lost", "retarget_swoosh"],
+           "the last miss": ["lost_pop", "retarget_swoosh"],
+           "a continue": ["button", "combo_lost", "retarget_swoosh"],
+           "a level-up capture": ["level_up", "spell_hit0"],
+           "a new best at a level-up": ["new_best", "level_up", "spell_hit0"]}
 
 
 def read_wav(path):
@@ -84,6 +90,11 @@ class Tree:
         assert rows, "no catalogue rows found in game/globals/audio.cpp"
         return [(n, p, 20 * np.log10(float(g)), "fx" if p.endswith(".wav") else "music") for n, p, g in rows]
 
+    def together_db(self):
+        """How far under the first effect of a frame the others play (0 before there was a rule)."""
+        found = re.findall(r"TOGETHER_DB = (-?[\d.]+)", self.text("engine/audio/mixer.hpp"))
+        return float(found[0]) if found else 0.0
+
     def bus_db(self):
         src = self.text("game/globals/settings.hpp")
         vol = {k: float(v) for k, v in re.findall(r"s_(music|sounds)_volume = ([\d.]+)", src)}
@@ -101,6 +112,14 @@ def played_names():
     return names
 
 
+class Measured(dict):
+    """measure()'s figures with the tree they came from."""
+
+    def __init__(self, figures, tree):
+        super().__init__(figures)
+        self.tree = tree
+
+
 def measure(tree):
     """name -> dict of figures."""
     bus = tree.bus_db()
@@ -115,6 +134,21 @@ def measure(tree):
         out[name] = {"kind": kind, "path": path, "bytes": os.path.getsize(f), "seconds": len(x) / SR,
                      "peak": loudness.peak_db(x), "lufs": lu, "played": lu + gain + bus[kind],
                      "unplayed": name not in played, "x": x}
+    return out
+
+
+def moments(tree, ms):
+    """For each moment: the loudest 400 ms of the lead effect alone and of the moment as played."""
+    gains = {n: g for n, _, g, _ in tree.catalogue()}
+    duck = tree.together_db()
+    out = {}
+    for label, names in MOMENTS.items():
+        if all(n in ms for n in names):
+            parts = [ms[n]["x"][:, 0] * 10 ** ((gains[n] + (duck if i else 0.0)) / 20) for i, n in enumerate(names)]
+            mix = np.zeros(max(len(p) for p in parts))
+            for p in parts:
+                mix[:len(p)] += p
+            out[label] = (names[0], loudness.momentary_max(parts[0]), loudness.momentary_max(mix))
     return out
 
 
@@ -154,6 +188,18 @@ def tick(x, low=4000.0):
 
 def fmt(v, spec="%7.2f"):
     return " " * len(spec % 0) if v is None else spec % v
+
+
+def report_moments(now, before):
+    print("Moments that start several effects in one frame: the loudest 400 ms of the first effect alone")
+    print("and of the moment as played (the others %+.0f dB under the first now); 'LU more' is what the" %
+          Tree().together_db())
+    print("others add to the first")
+    for label, ms, tree in (("now", now, Tree()), ("was", before, before and before.tree)):
+        for name, (lead, alone, together) in (moments(tree, ms) if ms else {}).items():
+            print("  %-3s %-26s %-11s %7.2f LUFS, together %7.2f LUFS: %5.2f LU more" %
+                  (label, name, lead, alone, together, together - alone))
+    print()
 
 
 def report(now, before):
@@ -221,7 +267,13 @@ def main():
     a = ap.parse_args()
     if a.capture:
         return capture(a.capture)
-    report(measure(Tree()), measure(Tree(a.before)) if a.before else None)
+    now = measure(Tree())
+    before = None
+    if a.before:
+        tree = Tree(a.before)
+        before = Measured(measure(tree), tree)
+    report(now, before)
+    report_moments(now, before)
 
 
 if __name__ == "__main__":

@@ -77,6 +77,11 @@ def integrated(x, rate=SR):
     return float(lufs(np.mean(p)))
 
 
+def momentary_max(x, rate=SR):
+    """The loudest 400 ms, in LUFS: how loud a moment is."""
+    return float(lufs(np.max(block_powers(x, rate))))
+
+
 def short_term(x, rate=SR):
     """Loudness of 3 s windows every 100 ms, in LUFS."""
     return lufs(block_powers(x, rate, 3.0))

@@ -364,9 +364,11 @@ def make_sky():
     rgb = base + violet * (neb[..., None] * 0.55) * (0.7 + 0.6 * fine[..., None]) + teal * (neb2[..., None] * 0.35)
     rgb = np.clip(rgb, 0, 1)
     save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png", True)
-    # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
+    # the tinted layer: the title's own colours, lifted so that their brightest channel is near 1;
+    # the HUD's dark palette tint then darkens and shades the sky without greying it
     lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
-    tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
+    hue = rgb / np.maximum(rgb.max(axis=-1, keepdims=True), 1e-6)
+    tint = hue * lum[..., None]
     # Faint dust is painted into the sky itself and only the brighter stars get a layer of their
     # own: every separate star costs the renderer a quad a frame, the sky costs nothing more.
     dust, dust_ctx = surface(w, h)
@@ -388,6 +390,8 @@ BTN = {
     "harder": ("#ff6b7d", "#ffc1c9", "#c23448"),
     "light": ("#f1eef8", "#ffffff", "#b9b2cf"),
     "violet": ("#8f6cff", "#c9b8ff", "#5a3fc4"),
+    # deep enough for a white caption at 4.5:1
+    "violet_deep": ("#5a3fc4", "#8f6cff", "#3b2790"),
     "gold": ("#ffc94d", "#fff0b0", "#cf8d1c"),
     "pink": ("#ff7fb6", "#ffc7de", "#d34a86"),
 }
@@ -551,7 +555,7 @@ def make_ui():
         paint_part(ctx, P(ellipse, kx, y, 15, 15), "emb", hl=(2, 2), sh=(3, 3))
         save_png(s, "Art/UI/btn_toggle_%s.png" % state)
     # text tabs and a plain text button
-    for state, tone in (("", "light"), ("_selected", "violet")):
+    for state, tone in (("", "light"), ("_selected", "violet_deep")):
         s, ctx, dy = pill(240, 72, BTN[tone])
         save_png(s, "Art/UI/btn_tab%s.png" % state)
     # slider
@@ -718,14 +722,22 @@ def make_logo():
     save_png(s, "Art/UI/title_logo.png")
 
 
-def make_icon():
-    s, ctx = surface(256, 256)
-    rrect(ctx, 0, 0, 256, 256, 52)
+def draw_icon(ctx, full_bleed=False):
+    """The icon on a 256 x 256 square: rounded, or (full_bleed) its background filling the square
+    and the rest drawn within the middle 80 %, the part a masked launcher icon always shows."""
+    if full_bleed:
+        ctx.rectangle(0, 0, 256, 256)
+    else:
+        rrect(ctx, 0, 0, 256, 256, 52)
     g = cairo.LinearGradient(0, 0, 256, 256)
     g.add_color_stop_rgb(0, 0.32, 0.16, 0.62)
     g.add_color_stop_rgb(1, 0.08, 0.18, 0.42)
     ctx.set_source(g)
     ctx.fill()
+    if full_bleed:
+        ctx.translate(128, 128)
+        ctx.scale(0.8, 0.8)
+        ctx.translate(-128, -128)
     soft_glow(ctx, 128, 140, 120, "#6fe7dd", 0.35)
     ctx.save()
     ctx.translate(128, 140)
@@ -741,6 +753,11 @@ def make_icon():
     ctx.set_source(g)
     ctx.arc(x, y, 40, 0, 2 * math.pi)
     ctx.fill()
+
+
+def make_icon():
+    s, ctx = surface(256, 256)
+    draw_icon(ctx)
     save_png(s, "Art/icon.png")
 
 

@@ -87,6 +87,8 @@ def bell(f, dur, amp=1.0, decay=None):
     t = t_of(dur)
     out = np.zeros_like(t)
     for ratio, a, dk in ((1.0, 1.0, 1.0), (2.0, 0.45, 1.6), (3.01, 0.22, 2.4), (4.17, 0.12, 3.5), (5.43, 0.06, 4.5)):
+        if f * ratio >= SR / 2:
+            break  # it would fold back as a stray low tone
         out += a * np.sin(2 * np.pi * f * ratio * t) * np.exp(-t * (decay or 5.0) * dk)
     return amp * out * np.minimum(t / 0.002, 1)
 

@@ -4,13 +4,13 @@
 Run: python3 tools/text_contrast.py TRACE SHOT.png [--frame F] [--min 4.5]
 
 TRACE holds the `dump` lines that a `dump_texts` script action writes (one per text shown, with
-the box its text is drawn in); with --frame only the lines of that frame count, otherwise those
-of the last frame that has any. For each box: the background is the median colour of the box
-grown by a few pixels (glyphs cover well under half of it); the text is the side, lighter or
-darker than that, holding more of the pixels that stand out, and its colour the 90th percentile
-of those towards the extreme, so antialiased edges and a soft shadow do not count as the text.
-Text on a disabled button is listed but not held to the minimum (WCAG exempts inactive
-controls; ours are dimmed on purpose). Prints one line a text and exits 1 when any is under --min.
+the canvas box its text is drawn in and its glyphs' colour); with --frame only the lines of that
+frame count, otherwise those of the last frame that has any. For each text the ink is the median
+of the box's pixels nearest the glyphs' colour (the glyph cores as drawn, faded or not), and the
+background the median of a ring a few pixels outside the box (past the soft shadow), leaving out
+pixels like the ink (a neighbouring line). Texts under a full-screen backdrop or veil on a layer
+above, and texts on a disabled button (WCAG exempts inactive controls; ours are dimmed on
+purpose), are listed but not held to the minimum. Exits 1 when any other is under --min.
 """
 import argparse
 import json
@@ -19,8 +19,8 @@ import sys
 import cairo
 import numpy as np
 
-MARGIN = 4
-STAND_OUT = 1.4  # a pixel this many times lighter or darker than the background is ink
+RING = (3, 8)  # the background ring, in pixels outside the text's box
+INK_SHARE = 0.04  # the share of the box's pixels nearest the glyphs' colour taken as ink
 
 
 def load_png(path):
@@ -36,26 +36,33 @@ def luminance(rgb):
 
 
 def ratio(a, b):
-    return (np.maximum(a, b) + 0.05) / (np.minimum(a, b) + 0.05)
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
 
 
-def measure(img, box):
+def hex_rgb(text):
+    return np.array([int(text[i:i + 2], 16) for i in (0, 2, 4)], np.float64) / 255.0
+
+
+def measure(img, box, ink_rgb):
+    """(ratio, ink luminance, background luminance), or None when the box is off the picture."""
     h, w = img.shape[:2]
-    x0, y0 = max(int(box[0]) - MARGIN, 0), max(int(box[1]) - MARGIN, 0)
-    x1, y1 = min(int(box[0] + box[2]) + MARGIN, w), min(int(box[1] + box[3]) + MARGIN, h)
-    if x1 <= x0 or y1 <= y0:
+    x0, y0 = int(np.floor(box[0])), int(np.floor(box[1]))
+    x1, y1 = int(np.ceil(box[0] + box[2])), int(np.ceil(box[1] + box[3]))
+    if x1 <= 0 or y1 <= 0 or x0 >= w or y0 >= h or x1 <= x0 or y1 <= y0:
         return None
-    lum = luminance(img[y0:y1, x0:x1]).ravel()
-    bg = float(np.median(lum))
-    lighter = lum[(lum + 0.05) > (bg + 0.05) * STAND_OUT]
-    darker = lum[(lum + 0.05) * STAND_OUT < (bg + 0.05)]
-    if lighter.size == 0 and darker.size == 0:
-        return 1.0, bg, bg
-    if lighter.size >= darker.size:
-        ink = float(np.percentile(lighter, 90))
-    else:
-        ink = float(np.percentile(darker, 10))
-    return float(ratio(ink, bg)), ink, bg
+    inner = img[max(y0, 0):min(y1, h), max(x0, 0):min(x1, w)].reshape(-1, 3)
+    near = np.linalg.norm(inner - ink_rgb, axis=1)
+    take = max(int(inner.shape[0] * INK_SHARE), 1)
+    ink = np.median(inner[np.argsort(near)[:take]], axis=0)
+    out = RING[1]
+    ys, xs = np.mgrid[max(y0 - out, 0):min(y1 + out, h), max(x0 - out, 0):min(x1 + out, w)]
+    gap = np.maximum(np.maximum(x0 - xs, xs - (x1 - 1)), np.maximum(y0 - ys, ys - (y1 - 1)))
+    ring = img[ys[gap >= RING[0]], xs[gap >= RING[0]]]
+    ring = ring[np.linalg.norm(ring - ink, axis=1) > 0.08] if ring.size else ring
+    if ring.size == 0:
+        return 1.0, 0.0, 0.0
+    li, lb = float(luminance(ink)), float(luminance(np.median(ring, axis=0)))
+    return ratio(li, lb), li, lb
 
 
 def text_lines(trace, frame):
@@ -89,14 +96,14 @@ def main():
     low = 0
     for r in rows:
         box = (r["text_x"], r["text_y"], r["text_w"], r["text_h"])
-        got = measure(img, box)
+        got = measure(img, box, hex_rgb(r.get("ink", "ffffff")))
         text = (r.get("shown") or r.get("text") or "").replace("\n", " / ")
         if got is None:
             print(f"  off-screen  {r['node']:<24} {text[:60]}")
             continue
         c = got[0]
-        held = not r.get("inactive", False)
-        flag = ("LOW" if c < a.min else "ok ") if held else "off"
+        held = not r.get("inactive", False) and not r.get("covered", False)
+        flag = ("LOW" if c < a.min else "ok ") if held else ("hid" if r.get("covered") else "off")
         low += held and c < a.min
         print(f"{flag} {c:5.2f}:1  {r['node']:<24} {text[:60]}")
     print(f"{len(rows)} texts, {low} under {a.min}:1")

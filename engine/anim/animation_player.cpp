@@ -63,6 +63,8 @@ void AnimationPlayer::advance(double dt) {
     double to = from + dt * speed_;
     if (a.loop()) {
         if (a.length() <= 0) return;
+        // A stall of many loops skips the events of the loops between.
+        to = drop_stalled_cycles(to, a.length());
         for (; to >= a.length() && run_ == run; to -= a.length(), from = 0) {
             a.fire(from, a.length(), false);
             if (run_ == run) a.fire(0, 0, true);

@@ -28,7 +28,6 @@ class Animation {
     double length() const { return length_; }
     void set_length(double s) { length_ = s > 0 ? s : 0; }
     bool loop() const { return loop_; }
-    void set_loop(bool on) { loop_ = on; }
 
     // T is double, Vec2 or Color. Keys are sorted by time; before the first key the first value
     // holds, after the last the last.
@@ -60,7 +59,6 @@ class AnimationPlayer : public Node {
 
     // Replaces an animation of the same name.
     Animation& add_animation(const std::string& name, double length, bool loop = false);
-    bool has_animation(std::string_view name) const { return find(name) != nullptr; }
 
     // Starts `name` from its beginning, even when it is the one playing; false if unknown.
     bool play(std::string_view name);
@@ -70,7 +68,6 @@ class AnimationPlayer : public Node {
     // Empty when nothing plays.
     const std::string& current_animation() const;
     double position() const { return position_; }
-    double playback_speed() const { return speed_; }
     void set_playback_speed(double s) { speed_ = s > 0 ? s : 0; }
 
     // Moves playback on by dt seconds of frame time (before the speed factor).

@@ -12,25 +12,18 @@ class Timer : public Node {
     void start(double wait_time = -1.0);
     void stop() { time_left_ = 0.0, running_ = false; }
     bool is_stopped() const { return !running_; }
-    double time_left() const { return time_left_; }
     double wait_time() const { return wait_time_; }
-    void set_wait_time(double t) { wait_time_ = t; }
     void set_one_shot(bool on) { one_shot_ = on; }
-    void set_autostart(bool on) { autostart_ = on; }
 
     Signal<> timeout;
 
   protected:
-    void ready() override {
-        if (autostart_) start();
-    }
     void process(double dt) override;
 
   private:
     double wait_time_;
     double time_left_ = 0.0;
     bool one_shot_;
-    bool autostart_ = false;
     bool running_ = false;
 };
 

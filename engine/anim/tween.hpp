@@ -39,8 +39,6 @@ class Tween : public Node {
     // Started inside a frame, it first moves in the next one: the frame's time had passed
     // before the start, so a tween begun by another's completion adds up with it.
     void start();
-    void stop_all() { active_ = false; }
-    void resume_all() { start(); }
     void remove_all();
     void remove(const std::string& key);
     bool is_active() const { return active_; }

@@ -179,6 +179,7 @@ void Mixer::update(double dt) {
     if (state_ == State::Closed && (retry_in_ -= dt) <= 0.0) start_retry();
     if (state_ == State::Trying && retry_done_.load()) finish_retry();
     advance_voices(dt);
+    started_this_frame_ = 0;
     if (music_) music_elapsed_ += dt;
 }
 
@@ -205,12 +206,6 @@ void Mixer::end_voice(Voice& v) {
 int Mixer::add_bus(std::string name) {
     buses_.push_back({std::move(name), 0.0});
     return static_cast<int>(buses_.size()) - 1;
-}
-
-int Mixer::find_bus(std::string_view name) const {
-    for (size_t i = 0; i < buses_.size(); ++i)
-        if (buses_[i].name == name) return static_cast<int>(i);
-    return -1;
 }
 
 void Mixer::set_bus_db(int bus, double db) {
@@ -240,6 +235,7 @@ Mixer::Voice& Mixer::new_voice() {
 
 VoiceId Mixer::play(const Sound& sound, double pitch, double gain_db, int bus) {
     pitch = playable_pitch(pitch);
+    if (started_this_frame_++ > 0) gain_db += TOGETHER_DB;
     Voice& v = new_voice();
     v.active = true;
     v.bus = bus;
@@ -271,11 +267,6 @@ void Mixer::stop(VoiceId id) {
     Voice& v = voices_[id.slot];
     if (v.channel >= 0) mix_->halt_channel(v.channel);
     end_voice(v);
-}
-
-size_t Mixer::voices_playing() const {
-    return static_cast<size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
 void Mixer::play_music(Music music, double gain_db, int bus) {

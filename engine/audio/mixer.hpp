@@ -40,15 +40,17 @@ class Mixer {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Buses are looked up by name once; voices keep the index.
+    // A bus's index, which voices keep; its name is for the trace.
     int add_bus(std::string name);
-    int find_bus(std::string_view name) const;
     void set_bus_db(int bus, double db);
     double bus_db(int bus) const { return buses_[static_cast<size_t>(bus)].db; }
     const std::string& bus_name(int bus) const { return buses_[static_cast<size_t>(bus)].name; }
 
     // Plays `sound` once, `pitch` times faster than recorded (resampled as it plays). Voices
-    // beyond the device's channels play silently, so a burst of effects never fails.
+    // beyond the device's channels play silently, so a burst of effects never fails. Voices that
+    // start in one frame (between two updates) are heard as one moment: the first at its gain,
+    // each later one TOGETHER_DB under it.
+    static constexpr double TOGETHER_DB = -12.0;
     VoiceId play(const Sound& sound, double pitch, double gain_db, int bus);
     bool is_playing(VoiceId id) const;
     void stop(VoiceId id);
@@ -70,7 +72,6 @@ class Mixer {
     bool opening() const { return state_ == State::Trying; }
     // SDL's id of the open output device, 0 when none.
     uint32_t device_id() const { return device_id_.load(); }
-    size_t voices_playing() const;
 
   private:
     enum class State { Headless, Closed, Trying, Open };
@@ -115,6 +116,7 @@ class Mixer {
     _Mix_Music* stream_ = nullptr;
     // Set by the worker that opens the device; the main thread calls it only while it is open.
     const MixerLibrary* mix_ = nullptr;
+    int started_this_frame_ = 0;
     double retry_in_ = 0.0;
     std::optional<Worker> retry_;
     std::atomic<bool> retry_done_{false};

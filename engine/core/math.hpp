@@ -31,10 +31,6 @@ struct Vec2 {
         double l = length();
         return l > 0.0 ? Vec2{x / l, y / l} : Vec2{};
     }
-    Vec2 rotated(double a) const {
-        double c = std::cos(a), s = std::sin(a);
-        return {x * c - y * s, x * s + y * c};
-    }
     static Vec2 from_angle(double a) { return {std::cos(a), std::sin(a)}; }
 };
 
@@ -87,6 +83,13 @@ constexpr double rad_to_deg(double r) {
 }
 constexpr double lerp(double a, double b, double t) {
     return a + (b - a) * t;
+}
+
+// Time `t` into a cycle of `period`, less every whole cycle but the last one: a loop that catches
+// up cycle by cycle then runs at most twice, whatever stall (or time not finite at all) came.
+inline double drop_stalled_cycles(double t, double period) {
+    if (t < 2 * period) return t;
+    return std::isfinite(t) ? period + std::fmod(t, period) : period;
 }
 
 } // namespace vw

@@ -120,13 +120,6 @@ void Node::add_to_group(const std::string& group) {
     if (tree_) tree_->group_add(group, this);
 }
 
-void Node::remove_from_group(const std::string& group) {
-    auto it = std::find(groups_.begin(), groups_.end(), group);
-    if (it == groups_.end()) return;
-    if (tree_) tree_->group_remove(group, this);
-    groups_.erase(it);
-}
-
 bool Node::is_in_group(std::string_view group) const {
     return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }

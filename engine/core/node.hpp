@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/assert.hpp"
@@ -31,7 +32,7 @@ class Node {
     NodeRegistry::Id id() const { return id_; }
     // A handle that reads the node as a T, which it must be.
     template <class T = Node> Handle<T> handle() const {
-        VW_ASSERT(dynamic_cast<const T*>(this));
+        if constexpr (!std::is_same_v<T, Node>) VW_ASSERT(dynamic_cast<const T*>(this));
         return Handle<T>(id_);
     }
 
@@ -72,14 +73,9 @@ class Node {
     void renew();
 
     void add_to_group(const std::string& group);
-    void remove_from_group(const std::string& group);
     bool is_in_group(std::string_view group) const;
-    const std::vector<std::string>& groups() const { return groups_; }
 
-    void set_process(bool on) { process_on_ = on; }
-    bool is_processing() const { return process_on_; }
     void set_physics_process(bool on) { physics_on_ = on; }
-    bool is_physics_processing() const { return physics_on_; }
     // This node and everything below it go on while the tree is paused (the pause screen).
     void set_runs_when_paused(bool on) { runs_when_paused_ = on; }
 
@@ -122,7 +118,6 @@ class Node {
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::string> groups_;
     NodeKeeper* keeper_ = nullptr;
-    bool process_on_ = true;
     bool physics_on_ = true;
     bool runs_when_paused_ = false;
     bool queued_free_ = false;

@@ -64,7 +64,6 @@ void SceneTree::frame(double dt) {
         if (steps == MAX_STEPS_PER_FRAME && accumulator_ >= FIXED_STEP) accumulator_ = 0.0;
         time_ += dt;
     }
-    last_steps_ = steps;
     process_all(root_.get(), dt, !running);
     if (current_) process_all(current_.get(), dt, !running);
     if (running) run_waits();
@@ -165,7 +164,7 @@ void SceneTree::deliver_unhandled(Node* n, const InputEvent& ev, bool frozen) {
 
 void SceneTree::process_all(Node* n, double dt, bool frozen) {
     frozen = frozen && !n->runs_when_paused_;
-    if (!frozen && n->process_on_ && !n->queued_free_) n->process(dt);
+    if (!frozen && !n->queued_free_) n->process(dt);
     for (size_t i = 0; i < n->children_.size(); ++i)
         process_all(n->children_[i].get(), dt, frozen);
 }
@@ -269,15 +268,6 @@ void SceneTree::group_remove(const std::string& name, Node* node) {
 const std::vector<Node*>& SceneTree::group(std::string_view name) const {
     auto it = groups_.find(name);
     return it == groups_.end() ? EMPTY_GROUP : it->second;
-}
-
-void SceneTree::call_group(const std::string& name, const std::function<void(Node*)>& fn) const {
-    // A copy, so that members may join, leave or be freed by the call.
-    std::vector<Handle<Node>> members;
-    for (Node* n : group(name))
-        members.push_back(n->handle());
-    for (auto& h : members)
-        if (Node* n = h.get()) fn(n);
 }
 
 namespace {

@@ -56,13 +56,11 @@ class SceneTree {
     const std::vector<Node*>& group(std::string_view name) const;
     // Room for `members` in the group, so that joining it in play never allocates.
     void reserve_group(const std::string& name, size_t members);
-    void call_group(const std::string& name, const std::function<void(Node*)>& fn) const;
 
     uint64_t frame_count() const { return frame_; }
     // True from the start of frame() to its end: input, fixed steps, process, deferred calls.
     bool in_frame() const { return in_frame_; }
     double time() const { return time_; }
-    int last_fixed_steps() const { return last_steps_; }
     size_t node_count() const;
 
     // Walks every node in tree order (root first, then the current scene).
@@ -120,7 +118,6 @@ class SceneTree {
     bool in_frame_ = false;
     bool paused_ = false;
     bool quit_requested_ = false;
-    int last_steps_ = 0;
 };
 
 } // namespace vw

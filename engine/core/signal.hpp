@@ -35,11 +35,6 @@ template <class... Args> class Signal {
             conns_[i].dead = true;
         compact();
     }
-    bool is_connected(ConnectionId id) const {
-        for (size_t i = 0; i < used_; ++i)
-            if (conns_[i].id == id && !conns_[i].dead && owner_alive(conns_[i])) return true;
-        return false;
-    }
     size_t connection_count() const {
         size_t n = 0;
         for (size_t i = 0; i < used_; ++i)

@@ -225,8 +225,4 @@ TraceLine& TraceLine::str(const char* k, std::string_view v) {
     return *this;
 }
 
-void TraceLine::append_escaped(std::string& out, std::string_view v) {
-    escape_json(v, [&out](std::string_view part) { out += part; });
-}
-
 } // namespace vw

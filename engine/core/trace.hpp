@@ -59,7 +59,6 @@ class TraceLine {
     TraceLine& raw(const char* key, std::string_view json);
 
     // JSON string escaping, shared with whoever builds raw values.
-    static void append_escaped(std::string& out, std::string_view v);
 
   private:
     void key(const char* k);

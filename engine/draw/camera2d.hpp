@@ -18,13 +18,9 @@ class Camera2D : public Node2D {
 
     Vec2 offset() const { return offset_; }
     void set_offset(Vec2 o) { offset_ = o; }
-    bool rotating() const { return rotating_; }
     void set_rotating(bool on) { rotating_ = on; }
-    double zoom() const { return zoom_; }
-    void set_zoom(double z) { zoom_ = z > 0.0 ? z : 1.0; }
     bool current() const { return current_; }
     void make_current() { current_ = true; }
-    void clear_current() { current_ = false; }
 
     // World to canvas.
     Transform2D view_transform() const;
@@ -41,7 +37,6 @@ class Camera2D : public Node2D {
     Vec2 offset_{};
     bool rotating_ = false;
     bool current_ = false;
-    double zoom_ = 1.0;
     Vec2 glide_from_{};
     double glide_time_ = 0.0;
     double glide_elapsed_ = 0.0;

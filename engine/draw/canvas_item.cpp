@@ -40,11 +40,6 @@ Color CanvasItem::inherited_modulate() const {
     return p ? p->inherited_modulate() * modulate_ : modulate_;
 }
 
-void Node2D::set_global_position(Vec2 p) {
-    const CanvasItem* parent = canvas_parent(this);
-    position_ = parent ? parent->global_transform().affine_inverse().xform(p) : p;
-}
-
 void ColorRect::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     q.push_quad(white_texture().get(), xf, {}, size_, 0, 0, 1, 1, mod * self_modulate() * color_,
                 z_index());
@@ -54,8 +49,7 @@ Transform2D Camera2D::view_transform() const {
     Transform2D world = global_transform();
     Vec2 focus = world.origin + offset_;
     double rot = rotating_ ? world.rotation() : 0.0;
-    Transform2D view =
-        Transform2D::make({CANVAS_W / 2, CANVAS_H / 2}, -rot, {1 / zoom_, 1 / zoom_});
+    Transform2D view = Transform2D::make({CANVAS_W / 2, CANVAS_H / 2}, -rot, {1, 1});
     return view * Transform2D::make(-focus, 0.0, {1, 1});
 }
 

@@ -73,7 +73,6 @@ class Node2D : public CanvasItem {
         return {{cos_ * scale_.x, sin_ * scale_.x}, {-sin_ * scale_.y, cos_ * scale_.y}, position_};
     }
     Vec2 global_position() const { return global_transform().origin; }
-    void set_global_position(Vec2 p);
     double global_rotation() const { return global_transform().rotation(); }
 
   private:

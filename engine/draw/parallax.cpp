@@ -19,10 +19,8 @@ double wrap_start(double scroll, double tile) {
 } // namespace
 
 Vec2 ParallaxLayer::tile() const {
-    Vec2 t = tile_size_.x > 0 && tile_size_.y > 0 ? tile_size_
-                                                  : Vec2{static_cast<double>(texture_->width),
-                                                         static_cast<double>(texture_->height)};
-    return {std::max(t.x, MIN_TILE), std::max(t.y, MIN_TILE)};
+    return {std::max(static_cast<double>(texture_->width), MIN_TILE),
+            std::max(static_cast<double>(texture_->height), MIN_TILE)};
 }
 
 Vec2 ParallaxLayer::first_tile() const {

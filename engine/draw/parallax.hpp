@@ -13,13 +13,10 @@ class ParallaxLayer : public CanvasItem {
 
     void set_texture(Texture t) { texture_ = std::move(t); }
     // 0: fixed to the screen; 1: moves with the world.
-    Vec2 motion_scale() const { return motion_scale_; }
     void set_motion_scale(Vec2 s) { motion_scale_ = s; }
     // Extra scroll in canvas pixels, for drifting backdrops.
-    Vec2 motion_offset() const { return motion_offset_; }
     void set_motion_offset(Vec2 o) { motion_offset_ = o; }
     // Drawn size of one tile; zero means the texture's own size.
-    void set_tile_size(Vec2 s) { tile_size_ = s; }
     // A layer that covers the whole canvas with an opaque picture needs no blending.
     void set_blend(Blend b) { blend_ = b; }
     // Draws only the parts of the picture that hold a visible pixel (see visible_parts): for
@@ -41,7 +38,6 @@ class ParallaxLayer : public CanvasItem {
     Texture texture_;
     Vec2 motion_scale_{0.5, 0.5};
     Vec2 motion_offset_{};
-    Vec2 tile_size_{};
     Blend blend_ = Blend::Alpha;
     bool sparse_ = false;
 };

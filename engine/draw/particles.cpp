@@ -93,9 +93,15 @@ void Particles::step(double dt) {
 }
 
 // Particle k of a cycle is due at k/amount of the emission window; a late one gets the time it
-// missed as a head start, so the stream looks the same at any frame rate.
+// missed as a head start, so the stream looks the same at any frame rate. After a stall of many
+// cycles only the last two can still hold a live particle: the ones before are skipped whole.
 void Particles::emit_due() {
     Transform2D frame = local_coords_ ? Transform2D{} : global_transform();
+    double kept = drop_stalled_cycles(cycle_time_, lifetime_);
+    if (!one_shot_ && kept != cycle_time_) {
+        cycle_time_ = kept;
+        emitted_ = 0;
+    }
     double window = lifetime_ * (1.0 - explosiveness_);
     while (true) {
         for (; emitted_ < amount_; ++emitted_) {

@@ -33,7 +33,6 @@ class Particles : public Node2D {
     void set_explosiveness(double e);
 
     // Particles start in a sphere of this radius seen from above (0: at the emitter).
-    double emission_sphere_radius() const { return emission_radius_; }
     void set_emission_sphere_radius(double r) { emission_radius_ = r > 0 ? r : 0; }
     void set_direction(Vec2 d) {
         direction_ = d.length_squared() > 0 ? d.normalized() : Vec2{1, 0};
@@ -53,14 +52,12 @@ class Particles : public Node2D {
     const Color& color() const { return color_; }
     void set_color(const Color& c) { color_ = c; }
     // Colour over a particle's life: point 0 at birth, point 1 at death, blended linearly.
-    const Color& ramp_color(int point) const { return ramp_[point == 0 ? 0 : 1]; }
     void set_ramp_color(int point, const Color& c);
     void set_color_ramp(const Color& at_birth, const Color& at_death);
 
     const Texture& texture() const { return texture_; }
     void set_texture(Texture t) { texture_ = t ? std::move(t) : disc_texture(); }
     void set_additive(bool on) { blend_ = on ? Blend::Add : Blend::Alpha; }
-    bool local_coords() const { return local_coords_; }
     // Off: particles stay where they were emitted in the world when the emitter moves.
     void set_local_coords(bool on);
 

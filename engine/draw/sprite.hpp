@@ -17,8 +17,6 @@ class Sprite : public Node2D {
     const Texture& texture() const { return texture_; }
     void set_texture(Texture t) { texture_ = std::move(t); }
 
-    int hframes() const { return hframes_; }
-    int vframes() const { return vframes_; }
     void set_hframes(int n) { hframes_ = n > 0 ? n : 1; }
     void set_vframes(int n) { vframes_ = n > 0 ? n : 1; }
     int frame_count() const { return hframes_ * vframes_; }
@@ -26,19 +24,14 @@ class Sprite : public Node2D {
     // Out-of-range indices show the nearest frame.
     void set_frame(int f) { frame_ = f; }
 
-    bool centered() const { return centered_; }
     void set_centered(bool on) { centered_ = on; }
     Vec2 offset() const { return offset_; }
     void set_offset(Vec2 o) { offset_ = o; }
-    bool flip_h() const { return flip_h_; }
     void set_flip_h(bool on) { flip_h_ = on; }
-    bool flip_v() const { return flip_v_; }
     void set_flip_v(bool on) { flip_v_ = on; }
 
     // Pixels of the texture, top-left corner and size.
     void set_region(Vec2 position, Vec2 size);
-    void clear_region() { region_on_ = false; }
-    bool region_enabled() const { return region_on_; }
 
     // Null until set: then drawn through the two-colour material.
     TwoColorMaterial* material() { return material_ ? &*material_ : nullptr; }

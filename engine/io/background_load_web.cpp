@@ -1,7 +1,17 @@
+#include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
+#include "engine/io/late_files.hpp"
 
-// The browser's loads: a page has no threads to spare, so each stage runs where it is allowed.
+// The browser's loads: a page has no threads to spare, so each stage runs where it is allowed,
+// once its file has arrived (the bar stays where it is meanwhile).
 namespace vw::io {
+
+namespace {
+bool stage_file_pending(const StagedLoader& loader) {
+    if (loader.stage() >= loader.stage_count()) return false;
+    return late_file_pending(asset_path(loader.files()[static_cast<size_t>(loader.stage())]));
+}
+} // namespace
 
 BackgroundLoad::BackgroundLoad(StagedLoader loader) : loader_(std::move(loader)) {
     live_loads().push_back(this);
@@ -14,7 +24,7 @@ BackgroundLoad::~BackgroundLoad() {
 }
 
 void BackgroundLoad::allow_stage() {
-    if (ended_) return;
+    if (ended_ || stage_file_pending(loader_)) return;
     StagedLoader::Status status = loader_.poll();
     if (status == StagedLoader::Status::Continue) {
         post(Report::Kind::Stage, loader_.stage());

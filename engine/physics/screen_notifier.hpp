@@ -11,9 +11,6 @@ class ScreenNotifier : public Node2D {
     explicit ScreenNotifier(std::string name = "ScreenNotifier") : Node2D(std::move(name)) {}
 
     void set_rect(Vec2 position, Vec2 size) { rect_pos_ = position, rect_size_ = size; }
-    Vec2 rect_position() const { return rect_pos_; }
-    Vec2 rect_size() const { return rect_size_; }
-    bool is_on_screen() const { return on_screen_; }
 
     Signal<> screen_entered;
     Signal<> screen_exited;

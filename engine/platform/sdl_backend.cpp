@@ -72,6 +72,7 @@ class SdlBackend final : public Backend {
     // Controllers plugged in, at start or later; each is opened as SDL reports it.
     std::vector<SDL_GameController*> controllers_;
     bool controllers_on_ = false;
+    StickNavigation stick_;
     bool opening_ = true; // until the first frame is shown
     std::string icon_path_;
 };
@@ -191,8 +192,10 @@ bool SdlBackend::poll(std::vector<InputEvent>& out) {
     while (SDL_PollEvent(&e)) {
         WindowAction action = translate_event(e, mapping_, out);
         if (action == WindowAction::Quit) running = false;
+        stick_.feed(e);
         act(action, e);
     }
+    stick_.poll(now(), out);
     return running;
 }
 

@@ -128,4 +128,39 @@ WindowAction translate_event(const SDL_Event& e, const WindowMapping& map,
     return WindowAction::None;
 }
 
+void StickNavigation::feed(const SDL_Event& e) {
+    // A stick let go while its controller or the window is away would step for ever.
+    bool away = e.type == SDL_CONTROLLERDEVICEREMOVED ||
+                (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                               e.window.event == SDL_WINDOWEVENT_MINIMIZED));
+    if (away) release();
+    if (e.type != SDL_CONTROLLERAXISMOTION) return;
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) x_ = e.caxis.value;
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) y_ = e.caxis.value;
+}
+
+// The way the stick leans furthest, down being positive as on the d-pad; none in the dead zone.
+Vec2 StickNavigation::held_way() const {
+    int ax = x_ < 0 ? -x_ : x_, ay = y_ < 0 ? -y_ : y_;
+    if (ax < DEAD_ZONE && ay < DEAD_ZONE) return {};
+    if (ax >= ay) return {x_ < 0 ? -1.0 : 1.0, 0};
+    return {0, y_ < 0 ? -1.0 : 1.0};
+}
+
+void StickNavigation::poll(double now, std::vector<InputEvent>& out) {
+    Vec2 way = held_way();
+    bool fresh = !(way == way_);
+    way_ = way;
+    if (way == Vec2{}) return;
+    if (fresh) {
+        next_at_ = now + REPEAT_DELAY;
+    } else {
+        if (now < next_at_) return;
+        next_at_ += REPEAT_EVERY;
+        // A long frame makes one step, not a burst to catch up.
+        if (next_at_ <= now) next_at_ = now + REPEAT_EVERY;
+    }
+    push(out, T::Navigate, CANVAS_MIDDLE, way);
+}
+
 } // namespace vw

@@ -10,7 +10,6 @@ class BoxContainer : public Control {
     BoxContainer(std::string name, bool vertical, double separation)
         : Control(std::move(name)), vertical_(vertical), separation_(separation) {}
 
-    void set_separation(double s) { separation_ = s; }
     void fit();
     Vec2 min_size() const override;
 

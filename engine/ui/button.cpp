@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/trace.hpp"
+#include "engine/ui/label.hpp"
 
 namespace vw {
 
@@ -12,12 +13,6 @@ constexpr double PADDING_X = 28.0;
 constexpr double PADDING_Y = 14.0;
 const Color DISABLED_TINT{0.55f, 0.55f, 0.6f, 0.7f};
 const Color PRESSED_TINT{0.8f, 0.8f, 0.85f, 1.0f};
-// A white rim round a band of the highlight blue, which reads on the sky and on the cards.
-const Color RING_RIM = Color::from_hex("ffffff");
-const Color RING_BAND = Color::from_hex("77b4ff");
-constexpr double RING_RIM_GROW = 9.0;
-constexpr double RING_BAND_GROW = 6.0;
-constexpr double RING_MAX_RADIUS = 60.0;
 
 Color look(const BaseButton& b) {
     return b.disabled() ? DISABLED_TINT : b.shows_pressed() ? PRESSED_TINT : Color{};
@@ -55,20 +50,6 @@ void BaseButton::process(double dt) {
     if (flash_ > 0.0) flash_ = std::max(flash_ - dt, 0.0);
 }
 
-void BaseButton::draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const {
-    if (!has_focus() || !focus_shown()) return;
-    PanelStyle ring;
-    ring.shadow = false;
-    ring.border_width = 0;
-    Rect2 r{{}, size()};
-    double radius = std::min(std::min(r.size.x, r.size.y) / 2, RING_MAX_RADIUS);
-    for (auto [grow, colour] : {std::pair{RING_RIM_GROW, RING_RIM}, {RING_BAND_GROW, RING_BAND}}) {
-        ring.fill = colour;
-        ring.radius = radius + grow;
-        draw_panel(q, xf, r.grown(grow), ring, mod, z_index());
-    }
-}
-
 void BaseButton::describe(TraceLine& line) const {
     Control::describe(line);
     line.boolean("disabled", disabled_);
@@ -101,9 +82,26 @@ Vec2 Button::min_size() const {
 void Button::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     draw_focus_ring(q, xf, mod);
     Color tint = mod * self_modulate() * look(*this);
-    const PanelStyle& style = focus_style_ && has_focus() ? *focus_style_ : style_;
-    draw_panel(q, xf, {{}, size()}, style, tint, z_index());
-    caption_.draw(q, xf, caption_at(), tint, z_index());
+    bool sel = selected_ && selected_look_;
+    draw_panel(q, xf, {{}, size()}, sel ? selected_look_->style : style_, tint, z_index());
+    caption_.draw(q, xf, caption_at(), tint * (sel ? selected_look_->caption : caption_color_),
+                  z_index());
+}
+
+void Button::set_caption_look(const Color& c, bool shadow) {
+    caption_color_ = c;
+    shadow_ = shadow;
+    set_selected(selected_);
+}
+
+void Button::set_selected_look(PanelStyle s, const Color& caption, bool shadow) {
+    selected_look_ = Look{std::move(s), caption, shadow};
+    set_selected(selected_);
+}
+
+void Button::set_selected(bool on) {
+    selected_ = on;
+    caption_.set_shadow(on && selected_look_ ? selected_look_->shadow : shadow_);
 }
 
 Vec2 Button::caption_at() const {
@@ -111,14 +109,17 @@ Vec2 Button::caption_at() const {
     return {std::round(at.x), std::round(at.y)};
 }
 
-std::optional<Rect2> Button::text_box() const {
+std::optional<Control::ShownText> Button::shown_text() const {
     if (text().empty()) return std::nullopt;
-    return Rect2{global_transform().xform(caption_at()), caption_.size()};
+    Color ink = selected_ && selected_look_ ? selected_look_->caption : caption_color_;
+    return ShownText{{global_transform().xform(caption_at()), caption_.size()},
+                     inherited_modulate() * self_modulate() * look(*this) * ink};
 }
 
 void Button::describe(TraceLine& line) const {
     BaseButton::describe(line);
     line.str("text", text());
+    if (selected_look_) line.boolean("selected", selected_);
 }
 
 void TextureButton::set_texture_normal(Texture t) {
@@ -130,6 +131,13 @@ const Texture& TextureButton::current() const {
     if (disabled() && disabled_tex_) return disabled_tex_;
     if (shows_pressed() && pressed_) return pressed_;
     return normal_;
+}
+
+void TextureButton::describe(TraceLine& line) const {
+    BaseButton::describe(line);
+    if (child_count() == 0) return;
+    if (const auto* caption = dynamic_cast<const Label*>(child(0)))
+        line.str("text", caption->text());
 }
 
 Vec2 TextureButton::min_size() const {

@@ -34,8 +34,6 @@ class BaseButton : public Control, public Scriptable {
   protected:
     Rect2 touch_rect() const override { return touch_target(global_rect()); }
     void process(double dt) override;
-    // Under the button's own look, when the focus is here and shown.
-    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     void press();
@@ -55,20 +53,34 @@ class Button : public BaseButton {
     const std::string& text() const { return caption_.text(); }
     void set_font_size(int size);
     PanelStyle& style() { return style_; }
-    // How the button looks while it has the focus (a selected tab); its usual style otherwise.
-    void set_focus_style(PanelStyle s) { focus_style_ = std::move(s); }
+    // The caption's colour and shadow on the usual style (white, shadowed unless set).
+    void set_caption_look(const Color& c, bool shadow);
+    // How a tab looks while its page is shown, whatever has the focus: its own style and a
+    // caption colour and shadow of its own.
+    void set_selected_look(PanelStyle s, const Color& caption, bool shadow);
+    void set_selected(bool on);
+    bool selected() const { return selected_; }
 
     Vec2 min_size() const override;
-    std::optional<Rect2> text_box() const override;
+    std::optional<ShownText> shown_text() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
     void describe(TraceLine& line) const override;
 
   private:
     Vec2 caption_at() const;
 
+    struct Look {
+        PanelStyle style;
+        Color caption;
+        bool shadow;
+    };
+
     TextBlock caption_;
     PanelStyle style_;
-    std::optional<PanelStyle> focus_style_;
+    Color caption_color_{};
+    bool shadow_ = true;
+    std::optional<Look> selected_look_;
+    bool selected_ = false;
 };
 
 // A picture button: one texture for each look; without a picture it draws a plain rounded
@@ -87,6 +99,8 @@ class TextureButton : public BaseButton {
 
     Vec2 min_size() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
+    // With its caption as `text` when a label is its first child.
+    void describe(TraceLine& line) const override;
 
   private:
     const Texture& current() const;

@@ -4,10 +4,18 @@
 
 #include "engine/core/runtime.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/ui/panel_style.hpp"
 
 namespace vw {
 
 namespace {
+// A white rim round a band of the highlight blue, which reads on the sky and on the cards.
+const Color RING_RIM = Color::from_hex("ffffff");
+const Color RING_BAND = Color::from_hex("77b4ff");
+constexpr double RING_RIM_GROW = 9.0;
+constexpr double RING_BAND_GROW = 6.0;
+constexpr double RING_MAX_RADIUS = 60.0;
+
 NodeRegistry::Id& focus_owner() {
     return runtime().focus_owner;
 }
@@ -84,11 +92,6 @@ void Control::describe(TraceLine& line) const {
     Rect2 r = global_rect();
     line.num("x", r.position.x).num("y", r.position.y).num("w", r.size.x).num("h", r.size.y);
     line.boolean("focus", has_focus());
-    if (std::optional<Rect2> t = text_box())
-        line.num("text_x", t->position.x)
-            .num("text_y", t->position.y)
-            .num("text_w", t->size.x)
-            .num("text_h", t->size.y);
 }
 
 Rect2 touch_target(const Rect2& r) {
@@ -104,6 +107,20 @@ void push_opaque_inside(RenderQueue& q, const Transform2D& xf, const Rect2& r, d
     Vec2 a = xf.xform(inner.position), b = xf.xform(inner.position + inner.size);
     q.push_occluder({std::min(a.x, b.x), std::min(a.y, b.y)},
                     {std::max(a.x, b.x), std::max(a.y, b.y)}, z);
+}
+
+void Control::draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const {
+    if (!has_focus() || !focus_shown()) return;
+    PanelStyle ring;
+    ring.shadow = false;
+    ring.border_width = 0;
+    Rect2 r{{}, size()};
+    double radius = std::min(std::min(r.size.x, r.size.y) / 2, RING_MAX_RADIUS);
+    for (auto [grow, colour] : {std::pair{RING_RIM_GROW, RING_RIM}, {RING_BAND_GROW, RING_BAND}}) {
+        ring.fill = colour;
+        ring.radius = radius + grow;
+        draw_panel(q, xf, r.grown(grow), ring, mod, z_index());
+    }
 }
 
 } // namespace vw

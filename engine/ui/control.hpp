@@ -44,11 +44,14 @@ class Control : public CanvasItem {
     void set_size(Vec2 s);
     virtual Vec2 min_size() const { return {}; }
     Rect2 global_rect() const { return {global_transform().origin, size_}; }
-    // Where its text is drawn on the canvas, for a control that shows text.
-    virtual std::optional<Rect2> text_box() const { return std::nullopt; }
+    // For a control that shows text: where it is drawn and the colour its glyphs are filled with.
+    struct ShownText {
+        Rect2 box;
+        Color ink;
+    };
+    virtual std::optional<ShownText> shown_text() const { return std::nullopt; }
 
     void set_clip_input(bool on) { clip_input_ = on; }
-    bool clips_input() const { return clip_input_; }
     // Inside this control's touch area and every clipping ancestor's rectangle, and shown.
     bool accepts_point(Vec2 canvas_point) const;
     // Shown, and not wholly outside a clipping ancestor: a finger could reach some of it.
@@ -78,6 +81,8 @@ class Control : public CanvasItem {
   protected:
     // Where a touch counts as this control's; its rectangle unless a control widens it.
     virtual Rect2 touch_rect() const { return global_rect(); }
+    // Under the control's own look, when the focus is here and shown.
+    void draw_focus_ring(RenderQueue& q, const Transform2D& xf, const Color& mod) const;
 
   private:
     Vec2 position_{};

@@ -41,9 +41,10 @@ void Label::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
     block_.draw(q, xf, text_at(), mod * self_modulate() * color_, z_index());
 }
 
-std::optional<Rect2> Label::text_box() const {
+std::optional<Control::ShownText> Label::shown_text() const {
     if (text().empty()) return std::nullopt;
-    return Rect2{global_transform().xform(text_at()), block_.size()};
+    return ShownText{{global_transform().xform(text_at()), block_.size()},
+                     inherited_modulate() * self_modulate() * color_};
 }
 
 void Label::describe(TraceLine& line) const {

@@ -25,7 +25,7 @@ class Label : public Control {
     size_t line_count() const { return block_.line_count(); }
 
     Vec2 min_size() const override { return block_.size(); }
-    std::optional<Rect2> text_box() const override;
+    std::optional<ShownText> shown_text() const override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
     void describe(TraceLine& line) const override;
 

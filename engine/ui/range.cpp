@@ -10,6 +10,8 @@ namespace vw {
 
 namespace {
 constexpr double KNOB = 36.0;
+// Key steps across a range without a step of its own.
+constexpr double KEY_STEPS = 20.0;
 constexpr double BAR_HEIGHT = 12.0;
 
 PanelStyle flat(const char* fill, double radius) {
@@ -79,8 +81,22 @@ bool HSlider::script_slide(double v) {
     return true;
 }
 
+// Left and right slide it by a step; up and down, and everything on a disabled slider, pass on
+// to move the focus. Accept has nothing to press here and is kept.
+bool HSlider::key_input(const InputEvent& ev) {
+    if (!has_focus() || disabled_ || !in_view()) return false;
+    if (ev.type == InputEvent::Type::Accept) return true;
+    if (ev.direction.x == 0.0) return false;
+    double by = step() > 0.0 ? step() : (max_value() - min_value()) / KEY_STEPS;
+    stepping_ = true;
+    change(value() + (ev.direction.x > 0.0 ? by : -by));
+    stepping_ = false;
+    return true;
+}
+
 bool HSlider::gui_input(const InputEvent& ev) {
     using T = InputEvent::Type;
+    if (ev.type == T::Navigate || ev.type == T::Accept) return key_input(ev);
     if (ev.type == T::TouchUp && dragging_) {
         dragging_ = false;
         return true;
@@ -93,6 +109,7 @@ bool HSlider::gui_input(const InputEvent& ev) {
     if (disabled_) return true;
     dragging_ = true;
     grab_focus();
+    show_focus(false);
     slide_to(ev.position.x);
     return true;
 }
@@ -108,6 +125,7 @@ void HSlider::change(double v) {
 }
 
 void HSlider::draw(RenderQueue& q, const Transform2D& xf, const Color& mod) {
+    draw_focus_ring(q, xf, mod);
     Color tint = mod * self_modulate() * (disabled_ ? Color{0.6f, 0.6f, 0.65f, 0.7f} : Color{});
     double cy = size().y / 2;
     double bar_h = track_.art ? size().y : BAR_HEIGHT;

@@ -14,6 +14,7 @@ class Range : public Control {
     void set_step(double step) { step_ = step > 0.0 ? step : 0.0; }
     double min_value() const { return min_; }
     double max_value() const { return max_; }
+    double step() const { return step_; }
     double value() const { return value_; }
     // Clamps and snaps; true when the value changed.
     bool set_value(double v);
@@ -41,8 +42,9 @@ class ProgressBar : public Range {
     PanelStyle fill_;
 };
 
-// A horizontal slider: a touch or a drag along it moves the knob, `value_changed` follows every
-// change; the script's `slider` action sets it the same way.
+// A horizontal slider: a touch or a drag along it moves the knob, and so do left and right while
+// it has the focus, by its step (a twentieth of the range without one); `value_changed` follows
+// every change. The script's `slider` action sets it as a drag would.
 class HSlider : public Range, public Scriptable {
   public:
     explicit HSlider(std::string name = "HSlider");
@@ -56,8 +58,9 @@ class HSlider : public Range, public Scriptable {
     // The knob's picture, drawn at its own size centred on the value; a plain disc without one.
     void set_grabber(Texture t) { grabber_ = std::move(t); }
 
-    // A drag gives it the focus, but the keys pass it by: they have no way to slide it.
-    bool takes_focus() const override { return false; }
+    bool takes_focus() const override { return !disabled_ && Control::takes_focus(); }
+    // Whether the change being reported came from a key rather than a finger or a script.
+    bool stepped_by_key() const { return stepping_; }
     bool script_slide(double v) override;
     bool gui_input(const InputEvent& ev) override;
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override;
@@ -71,9 +74,11 @@ class HSlider : public Range, public Scriptable {
   private:
     void slide_to(double canvas_x);
     void change(double v);
+    bool key_input(const InputEvent& ev);
 
     bool disabled_ = false;
     bool dragging_ = false;
+    bool stepping_ = false;
     PanelStyle track_;
     PanelStyle fill_;
     Texture grabber_;

@@ -25,7 +25,7 @@ double inner_radius(const Hat& hat) {
 }
 } // namespace
 
-Bot::Bot(double skill, uint64_t seed, int64_t runs, int64_t difficulty,
+Bot::Bot(double skill, uint64_t seed, int64_t runs, DIFFICULTY difficulty,
          std::function<void()> on_done)
     : Node("autoplay"), skill_(skill), rng_(seed), runs_(runs), difficulty_(difficulty),
       on_done_(std::move(on_done)) {}
@@ -82,9 +82,9 @@ bool Bot::looked(double dt) {
 void Bot::on_title(MainScene& scene, double dt) {
     TitleScreen* title = scene.canvas_title_screen;
     if (!title || !scene.title_shown() || !looked(dt)) return;
-    press(difficulty_ == 0   ? *title->play_easy_btn
-          : difficulty_ == 1 ? *title->play_med_btn
-                             : *title->play_hard_btn);
+    press(difficulty_ == DIFFICULTY::EASIER   ? *title->play_easy_btn
+          : difficulty_ == DIFFICULTY::NORMAL ? *title->play_med_btn
+                                              : *title->play_hard_btn);
 }
 
 void Bot::on_end_screen(MainScene& scene, double dt) {
@@ -113,7 +113,7 @@ void Bot::play(MainScene& scene, double dt) {
         tap_in_ = -1;
         have_last_[0] = have_last_[1] = false;
     }
-    if (holder->tween->is_active()) return; // it cannot be cast yet
+    if (!holder->ready_to_cast()) return;
     if (tap_in_ >= 0) {
         tap_in_ -= dt;
         if (tap_in_ <= 0) tap();
@@ -122,7 +122,7 @@ void Bot::play(MainScene& scene, double dt) {
     int slot = 0;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
         auto* hat = node_cast<Hat>(n);
-        if (hat == holder || hat->should_free || hat->tween->is_active() || slot > 1) continue;
+        if (hat == holder || hat->should_free || !hat->ready_to_cast() || slot > 1) continue;
         Aim aim = aim_at(*spell, *hat);
         double e = aim.error;
         bool had = have_last_[slot];

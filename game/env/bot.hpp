@@ -5,6 +5,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/ui/control.hpp"
+#include "game/globals/gamestate.hpp"
 
 namespace vw::game {
 
@@ -27,7 +28,7 @@ class Bot : public Node {
     static constexpr int64_t HOME_EVERY = 3;       // runs started between two trips home
 
     // `runs`: quit (through on_done) once that many runs have ended; 0 plays on.
-    Bot(double skill, uint64_t seed, int64_t runs, int64_t difficulty,
+    Bot(double skill, uint64_t seed, int64_t runs, DIFFICULTY difficulty,
         std::function<void()> on_done);
 
     int64_t runs_ended() const { return runs_ended_; }
@@ -54,7 +55,7 @@ class Bot : public Node {
     double skill_;
     Rng rng_;
     int64_t runs_;
-    int64_t difficulty_;
+    DIFFICULTY difficulty_;
     std::function<void()> on_done_;
     int64_t runs_started_ = 0;
     int64_t runs_ended_ = 0;

@@ -1,5 +1,10 @@
 #include "game/env/env_art.hpp"
 
+#include <cmath>
+#include <cstdio>
+
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
@@ -47,6 +52,9 @@ Texture texture(std::string_view path) {
     key.assign(path);
     if (Texture t = io::resource_cache().texture(key)) return t;
     Texture t = load_texture_file(key);
+    // A page's packing fault: this picture should have come with the title, or been waited for.
+    if (!t && io::late_file_pending(io::asset_path(key)))
+        std::fprintf(stderr, "vortel-wizard: %s was drawn before the page had it\n", key.c_str());
     io::resource_cache().put(key, t ? t : white_texture());
     return io::resource_cache().texture(key);
 }
@@ -111,7 +119,7 @@ void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Labe
         .track<double>(fade(fx_void), {{0.0, 0.0}, {0.2, 1.0}, {0.7, 0.8}, {1.2, 0.0}})
         .track<double>([&fx_void](double r) { fx_void.set_rotation(r); }, {{0.0, 0.0}, {1.2, -3.0}})
         .call(1.2, [&fx_void] { fx_void.hide(); });
-    lost_msg_lbl.set_font_size(FONT_HEADING);
+    lost_msg_lbl.set_font_size(FONT_BUTTON);
     lost_msg_lbl.set_shadow(true);
     lost_msg_lbl.set_align(Align::Center);
     lost_msg_lbl.set_size({640, 60});
@@ -120,6 +128,26 @@ void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Labe
     lost_msg_anim.add_animation("show_lost_msg", 0.6)
         .track<Color>([&lost_msg_lbl](Color c) { lost_msg_lbl.set_self_modulate(c); },
                       {{0.0, {1, 1, 1, 0}}, {0.6, {1, 1, 1, 1}}});
+}
+
+namespace {
+// Relative luminance a hat's tint keeps at least: light on every sky the tint rule gives.
+constexpr double HAT_LIGHTNESS_FLOOR = 0.22;
+
+double linear(float v) {
+    return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Color& c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+} // namespace
+
+Color drawn_hat_tint(const Color& tint) {
+    Color c = tint;
+    for (float t = 0.1f; luminance(c) < HAT_LIGHTNESS_FLOOR && t <= 1.0f; t += 0.1f)
+        c = tint.lerp({1, 1, 1, tint.a}, t);
+    return c;
 }
 
 void burst(Particles& p) {

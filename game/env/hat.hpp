@@ -30,6 +30,8 @@ class Hat : public Node2D {
     void check_orbits();
     void anim_points_gained_hat(double curr_score, double value, bool spec_score = false);
     void on_tween_all_completed();
+    // Not while it spins in or out: a spell is cast from a hat at rest only.
+    bool ready_to_cast() const { return !tween->is_active(); }
 
     // Parts of the visual assembly.
     Area2D* hat_area = nullptr;

@@ -14,6 +14,7 @@
 #include "game/globals/popups.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game {
@@ -34,9 +35,6 @@ std::unique_ptr<Hat> build_hat() {
     return std::unique_ptr<Hat>(node_cast<Hat>(GAMESTATE->HAT->instance().release()));
 }
 
-void trace_screen(const char* name, bool shown) {
-    trace("screen").str("name", name).str("state", shown ? "shown" : "hidden");
-}
 } // namespace
 
 MainScene::MainScene() : Node2D("main") {
@@ -95,7 +93,7 @@ void MainScene::ready() {
     // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
     BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
     GAMESTATE->run_continued.connect(this, [this] { continue_run(); });
-    if (GAMESTATE->is_retry) return wait_for_retry();
+    if (GAMESTATE->is_retry()) return wait_for_retry();
     if (start_difficulty_) return new_game_pressed(0, *start_difficulty_);
     show_title();
 }
@@ -112,7 +110,6 @@ void MainScene::wait_for_retry() {
     run_state_ = RunState::Reloading;
     BG_LOAD->done_bg_loading.connect_oneshot(this, [this] {
         tree()->wait_frames(RETRY_WAIT_FRAMES, this, [this] {
-            GAMESTATE->is_retry = false;
             new_game_pressed(0, GAMESTATE->rules.selected_difficulty, true);
         });
     });
@@ -147,7 +144,7 @@ void MainScene::load_hat_scene() {
 
 // The popup of the failed load is up: a fresh main scene shows the title beneath it.
 void MainScene::back_to_title() {
-    GAMESTATE->is_retry = false;
+    GAMESTATE->abandon_retry();
     GAMESTATE->HAT.reset();
     tree()->change_scene(make_main_scene());
 }
@@ -239,7 +236,7 @@ void MainScene::trace_spawn(const Hat& hat, bool is_bot) const {
         line.color("tint", hat.tint);
     else
         line.null("tint");
-    line.num("points", hat.points_worth).num("multiplier", GAMESTATE->score_multiplier);
+    line.num("points", hat.points_worth).num("multiplier", GAMESTATE->score_multiplier());
 }
 
 void MainScene::prepare_hat_spawns() {

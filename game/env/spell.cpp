@@ -33,7 +33,7 @@ void Spell::unhandled_input(const InputEvent& ev) {
 
 void Spell::cast_spell() {
     Hat* hat = target.get();
-    if (!hat || hat->tween->is_active()) return;
+    if (!hat || !hat->ready_to_cast()) return;
     sprite->show();
     anim->play("proj");
     previous_target_pos = hat->hat_area->global_position();

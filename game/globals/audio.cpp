@@ -8,6 +8,8 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "game/globals/popups.hpp"
 
 namespace vw::game {
@@ -25,10 +27,27 @@ std::string asset_path(const std::string& dir, std::string_view path) {
     return dir.empty() ? std::string(path) : dir + "/" + std::string(path);
 }
 
-// Every file is tried at start-up; a missing one is reported when its name is played.
-template <class Table, class Slots, class Load>
-void load_all(const Table& table, Slots& slots, const std::string& dir, Load load) {
+template <class Table>
+void note_late_files(const Table& table, bool music, const std::string& dir,
+                     std::vector<Audio::LateFile>& out) {
     for (size_t i = 0; i < table.size(); ++i) {
+        std::string path = io::asset_path(asset_path(dir, table[i].path));
+        if (io::late_file_pending(path)) out.push_back({music, i, std::move(path)});
+    }
+}
+
+bool is_late(const std::vector<Audio::LateFile>& late, bool music, size_t i) {
+    return std::any_of(late.begin(), late.end(),
+                       [&](const Audio::LateFile& f) { return f.music == music && f.index == i; });
+}
+
+// Every file is tried at start-up, but for those a page fetches later; a missing one is reported
+// when its name is played.
+template <class Table, class Slots, class Load>
+void load_all(const Table& table, Slots& slots, const std::vector<Audio::LateFile>& late,
+              bool music, const std::string& dir, Load load) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (is_late(late, music, i)) continue;
         std::string error;
         slots[i] = load(asset_path(dir, table[i].path), error);
     }
@@ -49,6 +68,9 @@ const std::array<Audio::SoundEntry, Audio::SOUND_COUNT>& Audio::available_sounds
         {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
         {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
         {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
+        // Our own, for the moments the table above leaves silent.
+        {"level_up", "Audio/Sounds/level_up.wav", 0.75, Pitch::Random},
+        {"new_best", "Audio/Sounds/new_best.wav", 0.75, Pitch::Random},
     });
     return table;
 }
@@ -65,14 +87,16 @@ const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music(
 Audio::Audio(bool headless, std::string asset_dir)
     : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(headless)),
       music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
+    note_late_files(available_sounds(), false, asset_dir, late_);
+    note_late_files(available_music(), true, asset_dir, late_);
     auto decode_sounds = [this, asset_dir] {
-        load_all(available_sounds(), sounds_, asset_dir, audio::load_sound_file);
+        load_all(available_sounds(), sounds_, late_, false, asset_dir, audio::load_sound_file);
     };
     if (headless)
         decode_sounds();
     else
         sound_decoding_.emplace(decode_sounds);
-    load_all(available_music(), music_, asset_dir, audio::load_music_file);
+    load_all(available_music(), music_, late_, true, asset_dir, audio::load_music_file);
     music_player_ = make_child<audio::MusicPlayer>("MusicStreamPlayer", mixer_, music_bus_);
     players_.fill(PLAYERS_AT_ONCE, [this] {
         return std::make_unique<audio::SoundPlayer>(mixer_, audio::Sound{}, sounds_bus_);
@@ -81,6 +105,28 @@ Audio::Audio(bool headless, std::string asset_dir)
 
 void Audio::process(double dt) {
     mixer_->update(dt);
+    if (!late_.empty()) take_late_files();
+}
+
+// The sound slots are the decoding worker's until it is done.
+void Audio::take_late_files() {
+    if (sound_decoding_) sound_decoding_->wait();
+    std::optional<size_t> start;
+    std::erase_if(late_, [&](const LateFile& f) {
+        if (io::late_file_pending(f.path)) return false;
+        std::string error;
+        if (!f.music) {
+            sounds_[f.index] = audio::load_sound_file(f.path, error);
+            return true;
+        }
+        music_[f.index] = audio::load_music_file(f.path, error);
+        if (wanted_music_ && wanted_music_->index == f.index) {
+            if (wanted_music_->request == music_request_) start = f.index;
+            wanted_music_.reset();
+        }
+        return true;
+    });
+    if (start) play_music(std::string(available_music()[*start].name));
 }
 
 void Audio::report(const char* what, std::string_view name) {
@@ -115,6 +161,12 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
 void Audio::play_music(const std::string& name) {
     if (!*music_on_) return;
     size_t i = index_of(available_music(), name);
+    // A track still on its way starts when it arrives, unless another request comes first.
+    if (is_late(late_, true, i)) {
+        music_player_->stop();
+        wanted_music_ = WantedMusic{i, ++music_request_};
+        return;
+    }
     // A missing file is reported like an unknown key: the music playing goes on.
     if (i == music_.size() || !music_[i]) return report("music", name);
     music_player_->stop();
@@ -138,21 +190,15 @@ void Audio::stop_music_playing() {
     music_player_->stop();
 }
 
-void Audio::set_bus_db(std::string_view bus, double db) {
-    int i = mixer_->find_bus(bus);
-    if (i < 0) return;
+void Audio::set_bus_db(Bus bus, double db) {
     // Silence has a floor, so the trace never holds an infinity.
-    apply_bus_db(i, db > audio::SILENT_DB ? db : audio::SILENT_DB);
+    db = db > audio::SILENT_DB ? db : audio::SILENT_DB;
+    mixer_->set_bus_db(mixer_bus(bus), db);
+    trace("bus").str("name", mixer_->bus_name(mixer_bus(bus))).num("db", db);
 }
 
-void Audio::apply_bus_db(int bus, double db) {
-    mixer_->set_bus_db(bus, db);
-    trace("bus").str("name", mixer_->bus_name(bus)).num("db", db);
-}
-
-double Audio::bus_db(std::string_view bus) const {
-    int i = mixer_->find_bus(bus);
-    return i < 0 ? 0.0 : mixer_->bus_db(i);
+double Audio::bus_db(Bus bus) const {
+    return mixer_->bus_db(mixer_bus(bus));
 }
 
 } // namespace vw::game

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/players.hpp"
@@ -38,7 +39,7 @@ class Audio : public vw::Node {
     static constexpr double RANDOM_PITCH_MIN = 0.85;
     static constexpr double RANDOM_PITCH_MAX = 1.15;
 
-    static constexpr size_t SOUND_COUNT = 11;
+    static constexpr size_t SOUND_COUNT = 13;
     static constexpr size_t MUSIC_COUNT = 3;
     static const std::array<SoundEntry, SOUND_COUNT>& available_sounds();
     static const std::array<MusicEntry, MUSIC_COUNT>& available_music();
@@ -65,11 +66,20 @@ class Audio : public vw::Node {
         sound_on_ = &sound_on;
         music_on_ = &music_on;
     }
-    // A bus ("Music", "Sounds") at a level in dB, as the settings service gives it.
-    void set_bus_db(std::string_view bus, double db);
-    double bus_db(std::string_view bus) const;
+    // The two buses; the mixer and the trace name them "Music" and "Sounds".
+    enum class Bus { Music, Sounds };
+    // A bus at a level in dB, as the settings service gives it.
+    void set_bus_db(Bus bus, double db);
+    double bus_db(Bus bus) const;
 
     audio::Mixer& mixer() { return *mixer_; }
+
+    // A file of the catalogue that a page fetches after the title (engine/io/late_files.hpp).
+    struct LateFile {
+        bool music;
+        size_t index;
+        std::string path; // as asset_path() gives it
+    };
 
   protected:
     void process(double dt) override;
@@ -77,7 +87,8 @@ class Audio : public vw::Node {
   private:
     void report(const char* what, std::string_view name);
     void start_music(size_t index);
-    void apply_bus_db(int bus, double db);
+    void take_late_files();
+    int mixer_bus(Bus bus) const { return bus == Bus::Music ? music_bus_ : sounds_bus_; }
 
     std::shared_ptr<audio::Mixer> mixer_;
     int music_bus_;
@@ -89,6 +100,12 @@ class Audio : public vw::Node {
     NodePool<audio::SoundPlayer> players_;
     Rng pitch_rng_;
     uint64_t music_request_ = 0;
+    std::vector<LateFile> late_;
+    struct WantedMusic {
+        size_t index;
+        uint64_t request;
+    };
+    std::optional<WantedMusic> wanted_music_;
     static constexpr bool ALWAYS_ON = true;
     const bool* sound_on_ = &ALWAYS_ON;
     const bool* music_on_ = &ALWAYS_ON;

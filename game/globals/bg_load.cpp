@@ -6,7 +6,10 @@
 #include "engine/core/trace.hpp"
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/texture.hpp"
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/ui/backdrop.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
 
@@ -15,6 +18,15 @@ namespace vw::game {
 namespace {
 constexpr Vec2 CANVAS = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
+
+// A page fetches the play field after the title, and the stages wait for their own files. The
+// scene handed over goes on to build a run at once, drawing the wizard and its effects and
+// playing every sound, so the hand-over waits for those too; the music starts when it comes.
+bool run_files_pending() {
+    for (const char* dir : {"Art/Wizards", "Art/Fx", "Audio/Sounds"})
+        if (io::late_file_pending(io::asset_path(dir))) return true;
+    return false;
+}
 } // namespace
 
 // The "loading" animation: a ring of sparks with a bright head chasing round.
@@ -52,7 +64,7 @@ class LoadingSpinner : public Node2D {
 
 BgLoad::BgLoad() : Node("BG_LOAD") {
     reports_.reserve(16);
-    overlay_ = make_child<CanvasLayer>("overlay", BG_LOAD_LAYER);
+    overlay_ = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
     overlay_->make_child<Backdrop>("backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f});
     spinner_ = overlay_->make_child<LoadingSpinner>();
@@ -104,6 +116,7 @@ void BgLoad::start(const std::string& path, LOAD_TYPE type, const char* text) {
 // its first ones; each is handed on by a deferred call, in the order it was posted.
 void BgLoad::process(double) {
     if (!thread_ || tree()->frame_count() == started_frame_) return;
+    if (held_done_) return hand_over_when_ready();
     reports_.clear();
     thread_->take_reports(reports_);
     for (const auto& r : reports_)
@@ -124,9 +137,18 @@ void BgLoad::on_report(const io::BackgroundLoad::Report& r) {
         trace("loader_progress").integer("value", r.value).num("max", bar_->max_value());
         break;
     case K::Done:
-        _thread_done(r.value == 1);
+        held_done_ = r.value == 1 && run_files_pending();
+        if (!held_done_) _thread_done(r.value == 1);
         break;
     }
+}
+
+void BgLoad::hand_over_when_ready() {
+    if (run_files_pending()) return;
+    held_done_ = false;
+    tree()->call_deferred([self = handle<BgLoad>()] {
+        if (BgLoad* s = self.get()) s->_thread_done(true);
+    });
 }
 
 void BgLoad::_thread_done(bool finished) {

@@ -15,7 +15,6 @@ namespace vw::game {
 // before the first load. The number is what a dump shows.
 enum class LOAD_TYPE : int { NONE = -1, HAT_DIMENSION = 0, WIZARD = 1 };
 
-inline constexpr int BG_LOAD_LAYER = 150;
 inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
 inline constexpr const char* LOAD_RETRY_TEXT = "Consoling the wizard...";
 inline constexpr const char* LOAD_CALLING_TEXT = "Calling the wizard...";
@@ -60,12 +59,14 @@ class BgLoad : public Node {
   private:
     void start(const std::string& path, LOAD_TYPE type, const char* text);
     void on_report(const io::BackgroundLoad::Report& r);
+    void hand_over_when_ready();
     void _thread_done(bool finished);
     bool hand_over(const std::shared_ptr<io::PackedScene>& scene);
     void fail();
 
     std::unique_ptr<io::BackgroundLoad> thread_;
     uint64_t started_frame_ = 0;
+    bool held_done_ = false;
     std::vector<io::BackgroundLoad::Report> reports_;
     CanvasLayer* overlay_;
     Label* text_;

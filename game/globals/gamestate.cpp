@@ -61,7 +61,7 @@ void draw_next_threshold(double& threshold, int64_t& spawned, double band) {
 
 void GameState::set_difficulty(DIFFICULTY difficulty) {
     const DifficultyPreset& p = preset_of(difficulty);
-    const double m = score_multiplier;
+    const double m = score_multiplier_;
     rules.selected_difficulty = difficulty;
     rules.highscore = progress.*p.highscore_source;
     rules.GS_orbit_limit_tau_mult = p.orbit_limit_tau_mult;
@@ -74,7 +74,7 @@ void GameState::set_difficulty(DIFFICULTY difficulty) {
 void GameState::reset_stats(int64_t from_level) {
     Rng& rng = gameplay_rng();
     rng.randomize();
-    is_retry = false;
+    is_retry_ = false;
     stats = RunStats{};
     stats.level = from_level;
     stats.hats_per_level = 3 + (increase_hpl_mod > 0 ? from_level / increase_hpl_mod : 0);
@@ -85,7 +85,7 @@ void GameState::reset_stats(int64_t from_level) {
     new_hat_color_pallete();
     trace("run_start")
         .integer("difficulty", static_cast<int64_t>(rules.selected_difficulty))
-        .num("multiplier", score_multiplier)
+        .num("multiplier", score_multiplier_)
         .num("highscore", rules.highscore)
         .num("specials_after_score", rules.specials_after_score)
         .num("heart_max", rules.special_heart_max_per_score)
@@ -135,7 +135,7 @@ void GameState::add_score(double hat_points_worth, bool _spec_tome) {
         check_new_highscore();
         return;
     }
-    stats.score += hat_points_worth * stats.bonus * score_multiplier;
+    stats.score += hat_points_worth * stats.bonus * score_multiplier_;
     raise_score_changed(old_score, false);
     if (stats.bonus < bonus_cap) {
         stats.bonus += 1;
@@ -223,6 +223,7 @@ void GameState::check_new_highscore() {
     stats.is_new_highscore = true;
     trace("new_highscore");
     new_highscore.emit();
+    fx_requested.emit("new_best");
 }
 
 void GameState::count_capture() {
@@ -237,6 +238,7 @@ void GameState::level_up() {
     new_hat_color_pallete();
     if (is_multiple(stats.level, increase_hpl_mod)) ++stats.hats_per_level;
     trace("level_up").integer("level", stats.level).integer("hats_per_level", stats.hats_per_level);
+    fx_requested.emit("level_up");
 }
 
 void GameState::check_data() {
@@ -250,9 +252,14 @@ void GameState::check_data() {
 
 void GameState::end_game() {
     run_left.emit();
-    if (is_retry && BG_LOAD) return BG_LOAD->retry_load(MAIN_SCENE);
+    if (is_retry_ && BG_LOAD) return BG_LOAD->retry_load(MAIN_SCENE);
     HAT.reset();
     if (make_main_scene && tree()) tree()->change_scene(make_main_scene());
+}
+
+void GameState::leave_run(Leave to) {
+    is_retry_ = to == Leave::Retry;
+    end_game();
 }
 
 void GameState::continue_game_with_extra_life(bool is_from_reward_ad) {

@@ -95,8 +95,12 @@ class GameState : public Node {
 
     // Setting up and continuing a run.
     std::shared_ptr<io::PackedScene> HAT;
-    bool is_retry = false;
-    double score_multiplier = 10; // written by every hat when it is initialised, never reset
+    // From the end screen's Retry until the new run has begun (or its load has failed).
+    bool is_retry() const { return is_retry_; }
+    // The points multiplier of the wand in play: each hat sets the one it drew as it is
+    // initialised; nothing resets it, so it holds the latest hat's, across runs too.
+    double score_multiplier() const { return score_multiplier_; }
+    void use_wand_multiplier(double multiplier) { score_multiplier_ = multiplier; }
 
     // Fixed limits; plain fields so a tuning test can bend them.
     int64_t bonus_hearts_limit = 3;
@@ -144,6 +148,11 @@ class GameState : public Node {
     void check_data();
     Signal<> run_ended;
     void end_game();
+    enum class Leave { Home, Retry };
+    // The end screen's way out: home to a fresh title, or a fresh run of the same difficulty.
+    void leave_run(Leave to);
+    // A load that failed leaves no retry pending.
+    void abandon_retry() { is_retry_ = false; }
     // Back on the run after its end: counts the continue (a bonus heart grants its heart) and
     // raises run_continued for the main scene.
     void continue_game_with_extra_life(bool is_from_reward_ad);
@@ -152,6 +161,8 @@ class GameState : public Node {
     std::function<std::unique_ptr<Node>()> make_main_scene;
 
   private:
+    bool is_retry_ = false;
+    double score_multiplier_ = 10;
     void raise_score_changed(double old_score, bool tome);
     void check_new_highscore();
     void count_capture();

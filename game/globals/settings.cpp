@@ -270,8 +270,8 @@ void Settings::apply_loaded_settings() {
 
 void Settings::set_audio_settings() {
     if (!AUDIO) return;
-    AUDIO->set_bus_db("Music", volume_db(s_music_volume));
-    AUDIO->set_bus_db("Sounds", volume_db(s_sounds_volume));
+    AUDIO->set_bus_db(Audio::Bus::Music, volume_db(s_music_volume));
+    AUDIO->set_bus_db(Audio::Bus::Sounds, volume_db(s_sounds_volume));
 }
 
 void Settings::save_data() {

@@ -9,15 +9,23 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
+#include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game {
 
 namespace {
 constexpr double CARD_MARGIN = 40.0;
-constexpr Rect2 CARD{{240, 36}, {800, 648}};
+// Right of the wizard, who stands left of centre, so that the lament above him stays in view.
+constexpr Rect2 CARD{{520, 36}, {720, 648}};
+constexpr float DIM = 0.55f;
+// The card comes in: a fade and a small grow about its centre.
+constexpr double INTRO_TIME = 0.3;
+constexpr double INTRO_SCALE = 0.9;
+constexpr const char* NEW_BEST_TEXT = "New best!";
 constexpr double CAPTION_LEFT = 96.0; // right of the button's icon
 
 // The rounded card the report sits on.
@@ -50,10 +58,10 @@ TextureButton* button(Node& parent, const char* name, std::string_view picture, 
 }
 
 TextureButton* continue_button(Node& parent, const char* name, std::string_view picture, double y) {
-    TextureButton* btn = button(parent, name, picture, {Camera2D::CANVAS_W / 2 - 220, y});
-    auto* caption = btn->make_child<Label>("caption", "", FONT_BUTTON);
+    TextureButton* btn = button(parent, name, picture, {CARD.center().x - 220, y});
+    auto* caption = btn->make_child<Label>(std::string(name) + "_lbl", "", FONT_BUTTON);
     caption->set_align(Align::Center);
-    caption->set_shadow(true);
+    ui_art::pill_caption(*caption);
     caption->set_position({CAPTION_LEFT, 0});
     caption->set_size({btn->size().x - CAPTION_LEFT - 16, btn->size().y});
     return btn;
@@ -69,7 +77,7 @@ const char* difficulty_text(DIFFICULTY difficulty) {
 void spend_if_at_limit(TextureButton& btn, int64_t used, int64_t limit) {
     if (used < limit) return;
     btn.set_disabled(true);
-    btn.set_modulate(ui_art::SPENT_RED);
+    ui_art::spend(btn, caption_of(btn));
 }
 
 template <class... Args> void set_formatted(Label& lbl, const char* format, Args... args) {
@@ -83,21 +91,27 @@ Label& caption_of(const TextureButton& btn) {
     return *static_cast<Label*>(btn.child(0));
 }
 
-EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", ui_art::END_SCREEN_LAYER) {
-    make_child<Backdrop>("backdrop", Color{0, 0, 0, 0.55f}); // black: it only darkens the run
-    auto* card = make_child<Card>();
+EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", layer_number(LAYER::END_SCREEN)) {
+    backdrop_ = make_child<Backdrop>("backdrop", Color{0, 0, 0, DIM}); // black: it only darkens
+    report_ = make_child<Node2D>("report");
+    auto* card = report_->make_child<Card>();
     card->set_position(CARD.position);
     card->set_size(CARD.size);
-    curr_score = line(*this, "curr_score", FONT_SCORE, 58, 90);
-    best_score = line(*this, "best_score", FONT_BUTTON, 152, 36);
-    level_reached = line(*this, "level_reached", FONT_BUTTON, 190, 36);
-    curr_difficulty_lbl = line(*this, "curr_difficulty_lbl", FONT_BUTTON, 228, 36);
-    continue_lbl = line(*this, "continue_lbl", FONT_BODY, 282, 30);
+    curr_score = line(*report_, "curr_score", FONT_SCORE, 58, 90);
+    best_score = line(*report_, "best_score", FONT_BUTTON, 152, 36);
+    new_best_lbl = report_->make_child<Label>("new_best_lbl", NEW_BEST_TEXT, FONT_BUTTON);
+    new_best_lbl->set_color(ui_art::TOME_GOLD);
+    new_best_lbl->set_shadow(true);
+    new_best_lbl->set_position({CARD.position.x + CARD.size.x - new_best_lbl->size().x - 48, 152});
+    level_reached = line(*report_, "level_reached", FONT_BUTTON, 190, 36);
+    curr_difficulty_lbl = line(*report_, "curr_difficulty_lbl", FONT_BUTTON, 228, 36);
+    continue_lbl = line(*report_, "continue_lbl", FONT_BODY, 282, 30);
     continue_lbl->set_color(ui_art::MESSAGE_BLUE);
-    watch_ad_btn = continue_button(*this, "watch_ad_btn", "btn_continue_ad", 322);
-    bonus_heart_btn = continue_button(*this, "bonus_heart_btn", "btn_continue_heart", 430);
-    home_btn = button(*this, "home_btn", "btn_home", {Camera2D::CANVAS_W / 2 - 128, 552});
-    retry_btn = button(*this, "retry_btn", "btn_retry", {Camera2D::CANVAS_W / 2 + 24, 552});
+    watch_ad_btn = continue_button(*report_, "watch_ad_btn", "btn_continue_ad", 322);
+    bonus_heart_btn = continue_button(*report_, "bonus_heart_btn", "btn_continue_heart", 430);
+    home_btn = button(*report_, "home_btn", "btn_home", {CARD.center().x - 128, 552});
+    retry_btn = button(*report_, "retry_btn", "btn_retry", {CARD.center().x + 24, 552});
+    intro_ = make_child<Tween>("intro_tween");
 }
 
 void EndScreen::ready() {
@@ -125,13 +139,30 @@ void EndScreen::fill_texts() {
 
 void EndScreen::show() {
     fill_texts();
+    new_best_lbl->set_visible(GAMESTATE->stats.is_new_highscore);
     set_visible(true);
+    come_in();
     const GameState& gs = *GAMESTATE;
     spend_if_at_limit(*bonus_heart_btn, gs.stats.bonus_hearts_used, gs.bonus_hearts_limit);
     spend_if_at_limit(*watch_ad_btn, gs.stats.times_seen_rewarded_ad,
                       gs.times_seen_rewarded_ad_limit);
-    trace("screen").str("name", "end_screen").str("state", "shown");
+    trace_screen("end_screen", true);
     trace_shown();
+}
+
+// The buttons answer from the first frame; only the look eases in.
+void EndScreen::come_in() {
+    auto at = [this](double t) {
+        double s = INTRO_SCALE + (1.0 - INTRO_SCALE) * t;
+        report_->set_scale({s, s});
+        report_->set_position(CARD.center() * (1.0 - s));
+        report_->set_modulate({1, 1, 1, static_cast<float>(t)});
+        backdrop_->set_modulate({1, 1, 1, static_cast<float>(t)});
+    };
+    at(0.0);
+    intro_->remove_all();
+    intro_->interpolate("come_in", INTRO_TIME, Trans::Quad, Ease::Out, at);
+    intro_->start();
 }
 
 void EndScreen::trace_shown() const {
@@ -151,7 +182,7 @@ void EndScreen::trace_shown() const {
 void EndScreen::hide() {
     if (!visible()) return;
     set_visible(false);
-    trace("screen").str("name", "end_screen").str("state", "hidden");
+    trace_screen("end_screen", false);
 }
 
 void EndScreen::disable_btns() {
@@ -162,14 +193,13 @@ void EndScreen::disable_btns() {
 void EndScreen::on_home_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Home);
 }
 
 void EndScreen::on_retry_btn_pressed() {
     AUDIO->play_fx("button");
     disable_btns();
-    GAMESTATE->is_retry = true;
-    GAMESTATE->end_game();
+    GAMESTATE->leave_run(GameState::Leave::Retry);
 }
 
 // The run goes on only when the advertising service reports the reward; the button stays on,

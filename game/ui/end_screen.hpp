@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/anim/tween.hpp"
+#include "engine/ui/backdrop.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 
@@ -27,6 +29,8 @@ class EndScreen : public CanvasLayer {
 
     Label* curr_score;
     Label* best_score;
+    // Shown when this run set the difficulty's best.
+    Label* new_best_lbl;
     Label* level_reached;
     Label* curr_difficulty_lbl;
     Label* continue_lbl;
@@ -40,7 +44,13 @@ class EndScreen : public CanvasLayer {
 
   private:
     void fill_texts();
+    void come_in();
+
+    Backdrop* backdrop_;
+    Node2D* report_; // the card and everything on it
     void trace_shown() const;
+
+    Tween* intro_;
 };
 
 // The caption label of a continue button (its first child).

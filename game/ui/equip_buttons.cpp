@@ -30,6 +30,9 @@ constexpr double SLOT_OPAQUE_INSET = 12.0;
 constexpr Vec2 TEXT_AT{324, 40};
 constexpr double TEXT_W = 212.0;
 constexpr Rect2 STATE_LINE{{28, 330}, {504, 80}};
+// Black under the state line: the only ground on which both its green and its red keep 4.5:1.
+constexpr Rect2 STATE_STRIP{{12, 342}, {536, 56}};
+constexpr double STRIP_CORNER = 24.0;
 constexpr Vec2 MARK_AT{466, 244};
 // Both frame pictures are opaque from this far inside their edges (rounded corners included).
 constexpr double ITEM_FRAME_OPAQUE_INSET = 14.0;
@@ -69,6 +72,13 @@ EquipButton::EquipButton(std::string name, const char* in_use_text, const char* 
     art = make_child<TextureRect>("art", Texture{}, TextureRect::Stretch::KeepCentered);
     art->set_position(ART_SLOT.position);
     art->set_size(ART_SLOT.size);
+    auto* strip =
+        make_child<TextureRect>("state_strip", panel_art::picture("Art/UI/item_slot_9slice.png"),
+                                TextureRect::Stretch::NineSlice);
+    strip->set_slice_margin(STRIP_CORNER);
+    strip->set_self_modulate({0, 0, 0, 1});
+    strip->set_position(STATE_STRIP.position);
+    strip->set_size(STATE_STRIP.size);
     is_equipped_lbl = make_child<Label>("is_equipped_lbl", not_in_use_text);
     is_equipped_lbl->set_align(Align::Center);
     panel_art::fit_width(*is_equipped_lbl, STATE_LINE.size.x);

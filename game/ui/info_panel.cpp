@@ -84,12 +84,16 @@ void InfoPanel::help_btn_pressed(bool w_audio) {
     if (w_audio) AUDIO->play_fx("button");
     info_contact->hide();
     info_help->show();
+    help_btn->set_selected(true);
+    credits_btn->set_selected(false);
     help_btn->grab_focus();
 }
 
 void InfoPanel::credits_btn_pressed() {
     info_contact->show();
     info_help->hide();
+    help_btn->set_selected(false);
+    credits_btn->set_selected(true);
     credits_btn->grab_focus();
 }
 

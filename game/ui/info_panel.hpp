@@ -22,7 +22,6 @@ class InfoPanel : public Panel {
 
   protected:
     void open() override;
-    void disable_for_closing() override {}
 
   private:
     std::string help_; // kept, so that opening again rebuilds the page in place

@@ -1,20 +1,26 @@
 #include "game/ui/panel.hpp"
 
 #include "engine/core/trace.hpp"
+#include "engine/ui/range.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/panel_art.hpp"
+#include "game/ui/screen_trace.hpp"
 
 namespace vw::game {
 
 namespace {
-void trace_screen(const char* name, const char* state) {
-    trace("screen").str("name", name).str("state", state);
+void set_disabled_under(Node& n, bool on) {
+    if (auto* b = dynamic_cast<BaseButton*>(&n)) b->set_disabled(on);
+    if (auto* s = dynamic_cast<HSlider*>(&n)) s->set_disabled(on);
+    for (const auto& child : n.children())
+        set_disabled_under(*child, on);
 }
 } // namespace
 
 Panel::Panel(std::string name, const char* screen)
-    : CanvasLayer(std::move(name), panel_art::PANEL_LAYER), screen_(screen) {
+    : CanvasLayer(std::move(name), layer_number(LAYER::PANEL)), screen_(screen) {
     backdrop = make_child<Backdrop>("panel_backdrop", panel_art::BACKDROP);
     explosion = make_child<Particles>("explosion");
     panel_art::explosion(*explosion);
@@ -34,7 +40,7 @@ Panel::Panel(std::string name, const char* screen)
 void Panel::ready() {
     should_free = false;
     closed_ = false;
-    btn_back->set_disabled(false);
+    set_controls_disabled(false);
     tween->remove_all();
     open();
 }
@@ -56,9 +62,13 @@ void Panel::on_press(BaseButton& button, std::function<void()> action) {
 // The press itself stays with the back button, so nothing under the panel sees it.
 void Panel::btn_back_pressed() {
     should_free = true;
-    btn_back->set_disabled(true);
+    set_controls_disabled(true);
     disable_for_closing();
     fade("fade_out", 1.0, 0.0);
+}
+
+void Panel::set_controls_disabled(bool on) {
+    set_disabled_under(*controls, on);
 }
 
 void Panel::fade(const char* key, double from, double to) {

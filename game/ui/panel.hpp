@@ -15,9 +15,10 @@ namespace vw::game {
 // What the info panel, the settings panel and the wardrobe share. A full-screen backdrop that
 // shows and goes at once and stops every touch, a burst of `explosion` at opening, one
 // interpolator, and the control group that fades in and out over 0.5 s, linearly. The back
-// button (or Back: Escape, a controller's B or Back) sets `should_free`; at the next completion
-// notice of the interpolator after that the panel raises `panel_closed`, once, and frees itself at
-// the end of the frame.
+// button (or Back: Escape, a controller's B or Back) sets `should_free` and disables every button
+// and slider of the panel, so nothing in a closing panel answers; at the next completion notice
+// of the interpolator after that the panel raises `panel_closed`, once, and frees itself at the
+// end of the frame.
 class Panel : public CanvasLayer {
   public:
     static constexpr double FADE_TIME = 0.5;
@@ -45,11 +46,12 @@ class Panel : public CanvasLayer {
     void open_shared();
     // Wires a button: the "button" sound, then the action.
     void on_press(BaseButton& button, std::function<void()> action);
-    // What the panel turns off once back is pressed, before the fade-out.
-    virtual void disable_for_closing() = 0;
+    // What else the panel does once back is pressed, before the fade-out.
+    virtual void disable_for_closing() {}
 
   private:
     void btn_back_pressed();
+    void set_controls_disabled(bool on);
     void on_tween_completed();
     void fade(const char* key, double from, double to);
 

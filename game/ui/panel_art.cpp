@@ -5,6 +5,7 @@
 #include "engine/ui/box.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "game/env/env_art.hpp"
+#include "game/ui/ui_art.hpp"
 
 namespace vw::game::panel_art {
 
@@ -41,7 +42,8 @@ TextureButton* picture_button(Node& parent, const char* name, std::string_view a
 Button* tab(Node& parent, const char* name, const char* caption) {
     auto* b = parent.make_child<Button>(name, caption);
     b->style() = art_style("Art/UI/btn_tab.png", TAB_MARGIN);
-    b->set_focus_style(art_style("Art/UI/btn_tab_selected.png", TAB_MARGIN));
+    b->set_caption_look(ui_art::INK_DARK, false);
+    b->set_selected_look(art_style("Art/UI/btn_tab_selected.png", TAB_MARGIN), Color{}, true);
     b->set_size({240, 72});
     return b;
 }

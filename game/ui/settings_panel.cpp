@@ -6,6 +6,7 @@
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "game/ui/panel_art.hpp"
+#include "game/ui/ui_art.hpp"
 
 namespace vw::game {
 
@@ -29,7 +30,7 @@ SettingsPanel::Toggle toggle(Control& group, const char* name, int row, const ch
     auto* btn = panel_art::picture_button(group, name, "Art/UI/btn_toggle_on", at);
     btn->set_texture_pressed({});
     auto* lbl = btn->make_child<Label>(std::string(name) + "_lbl", off_text, FONT_BUTTON);
-    lbl->set_shadow(true);
+    ui_art::pill_caption(*lbl);
     lbl->set_position({CAPTION_X, (btn->size().y - lbl->size().y) / 2});
     return {btn, lbl, on_text, off_text};
 }
@@ -76,7 +77,6 @@ SettingsPanel::SettingsPanel() : Panel("ui_settings_panel", "settings_panel") {
 }
 
 void SettingsPanel::open() {
-    set_controls_disabled(false);
     add_loaded_states();
     open_shared();
     btn_back->grab_focus();
@@ -117,18 +117,20 @@ bool SettingsPanel::flip(const Toggle& toggle, bool& preference) {
 }
 
 void SettingsPanel::music_volume_changed(double value) {
-    volume_changed(SETTINGS->s_music_volume, value, *lbl_music_vol, music_vol_text_, MUSIC_VOLUME);
+    volume_changed(*slider_music_vol, SETTINGS->s_music_volume, value, *lbl_music_vol,
+                   music_vol_text_, MUSIC_VOLUME);
 }
 
 void SettingsPanel::sound_fx_volume_changed(double value) {
-    volume_changed(SETTINGS->s_sounds_volume, value, *lbl_soundfx_vol, sound_vol_text_,
-                   SOUND_VOLUME);
+    volume_changed(*slider_sound_fx_vol, SETTINGS->s_sounds_volume, value, *lbl_soundfx_vol,
+                   sound_vol_text_, SOUND_VOLUME);
 }
 
-// Every step of a drag: the buses follow at once and the file is written at once.
-void SettingsPanel::volume_changed(double& preference, double value, Label& lbl, std::string& text,
-                                   const char* format) {
-    btn_back->grab_focus();
+// Every step of a drag or a key: the buses follow at once and the file is written at once. A
+// finger's change gives the focus back to back; a key's keeps it here, for the next step.
+void SettingsPanel::volume_changed(const HSlider& slider, double& preference, double value,
+                                   Label& lbl, std::string& text, const char* format) {
+    if (!slider.stepped_by_key()) btn_back->grab_focus();
     preference = value;
     SETTINGS->set_audio_settings();
     SETTINGS->save_settings();
@@ -140,17 +142,6 @@ void SettingsPanel::show_volume(Label& lbl, std::string& text, const char* forma
     std::snprintf(buf, sizeof buf, format, value);
     text.assign(buf);
     lbl.set_text(text);
-}
-
-void SettingsPanel::disable_for_closing() {
-    set_controls_disabled(true);
-}
-
-void SettingsPanel::set_controls_disabled(bool on) {
-    for (const Toggle* t : {&btn_music_toggle, &btn_sound_fx_toggle, &btn_screenshake})
-        t->btn->set_disabled(on);
-    slider_music_vol->set_disabled(on);
-    slider_sound_fx_vol->set_disabled(on);
 }
 
 } // namespace vw::game

@@ -39,14 +39,12 @@ class SettingsPanel : public Panel {
 
   protected:
     void open() override;
-    void disable_for_closing() override;
 
   private:
-    void set_controls_disabled(bool on);
     // Inverts the preference and shows it; the new value.
     static bool flip(const Toggle& toggle, bool& preference);
-    void volume_changed(double& preference, double value, Label& lbl, std::string& text,
-                        const char* format);
+    void volume_changed(const HSlider& slider, double& preference, double value, Label& lbl,
+                        std::string& text, const char* format);
     void show_volume(Label& lbl, std::string& text, const char* format, double value);
 
     // The labels' texts, kept so that a slider's step writes them in place.

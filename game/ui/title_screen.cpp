@@ -6,12 +6,16 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/parallax.hpp"
+#include "engine/io/asset_path.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/platform/frame_loop.hpp"
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
+#include "game/ui/ui_art.hpp"
 #include "game/ui/version_page.hpp"
 
 namespace vw::game {
@@ -27,6 +31,13 @@ constexpr double PLAY_STEP = 120.0;
 constexpr double CAPTION_CENTRE_X = 240.0;
 constexpr double CAPTION_ROOM = 280.0;
 constexpr double PLAY_HEIGHT = 104.0;
+
+// The wardrobe's items: pictures a page fetches after the title.
+bool wardrobe_items_pending() {
+    static const std::string stills = io::asset_path("Art/Hat_stills");
+    static const std::string wands = io::asset_path("Art/Wands");
+    return io::late_file_pending(stills) || io::late_file_pending(wands);
+}
 constexpr Vec2 STATIC_PROMO_AT{96, 104};
 constexpr const char* STATIC_PROMO = "One tap, endless hats!";
 
@@ -59,9 +70,10 @@ TextureButton* picture_button(Node& parent, const char* name, const char* pictur
 }
 
 void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTON) {
-    auto* lbl = button.make_child<Label>("caption_lbl", text, font_size);
+    // Named after its button: a script reads each caption by a name of its own.
+    auto* lbl = button.make_child<Label>(button.name() + "_lbl", text, font_size);
     lbl->set_align(Align::Center);
-    lbl->set_shadow(true);
+    ui_art::pill_caption(*lbl);
     lbl->set_position({CAPTION_CENTRE_X - CAPTION_ROOM / 2, 0});
     lbl->set_size({CAPTION_ROOM, PLAY_HEIGHT});
 }
@@ -100,7 +112,7 @@ std::vector<std::string> TitleScreen::pictures() {
 }
 
 TitleScreen::TitleScreen(std::string version_url)
-    : CanvasLayer(NAME, LAYER), version_url_(std::move(version_url)) {
+    : CanvasLayer(NAME, layer_number(LAYER::TITLE)), version_url_(std::move(version_url)) {
     // Still, opaque and over the whole canvas: the one layer that needs no clear under it.
     auto* bg = make_child<ParallaxLayer>("title_bg", env_art::texture("Art/Bg/sky_color.png"));
     bg->set_motion_scale({0, 0});
@@ -178,6 +190,15 @@ void TitleScreen::build_panel_buttons() {
                                   "Art/UI/btn_settings_pressed.png", {x(1), y});
     wizard_real_ward_btn = picture_button(*this, "wizard_real_ward_btn", "Art/UI/btn_wardrobe.png",
                                           "Art/UI/btn_wardrobe_pressed.png", {x(0), y});
+    // Shown without its items the wardrobe would keep blank slots: it opens once they are in.
+    wardrobe_waits_ = wardrobe_items_pending();
+    wizard_real_ward_btn->set_disabled(wardrobe_waits_);
+}
+
+void TitleScreen::process(double) {
+    if (!wardrobe_waits_ || wardrobe_items_pending()) return;
+    wardrobe_waits_ = false;
+    wizard_real_ward_btn->set_disabled(false);
 }
 
 void TitleScreen::ready() {

@@ -29,7 +29,6 @@ namespace vw::game {
 
 class TitleScreen : public CanvasLayer {
   public:
-    static constexpr int LAYER = 10;
     static constexpr const char* NAME = "canvas_title_screen";
     // The title while it is shown, for whoever asks whether a run is under way.
     static constexpr const char* GROUP = "TITLE_SCREEN";
@@ -69,6 +68,7 @@ class TitleScreen : public CanvasLayer {
 
   protected:
     void ready() override;
+    void process(double dt) override;
     void exit_tree() override;
     // Back (Escape, a controller's B) that no panel or popup took quits the game.
     bool gui_input(const InputEvent& ev) override;
@@ -95,6 +95,7 @@ class TitleScreen : public CanvasLayer {
     PanelScene<InfoPanel> info_panel_;
     PanelScene<SettingsPanel> settings_panel_;
     PanelScene<WardrobePanel> wardrobe_panel_;
+    bool wardrobe_waits_ = false;
 };
 
 } // namespace vw::game

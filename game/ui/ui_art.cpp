@@ -36,6 +36,7 @@ std::vector<std::string> run_pictures() {
         files.push_back(button_path(b, false));
         files.push_back(button_path(b, true));
     }
+
     return files;
 }
 
@@ -46,6 +47,11 @@ void sky_layers(ParallaxLayer& sky, ParallaxLayer& stars) {
     stars.set_sparse(true);
     // The night the first palette colour fades in from.
     sky.set_modulate(Color::from_hex("17142a"));
+}
+
+void pill_caption(Label& lbl) {
+    lbl.set_color(INK_DARK);
+    lbl.set_shadow(false);
 }
 
 void message_label(Label& lbl) {
@@ -68,6 +74,13 @@ void hud_animations(Hud& hud) {
 void picture_button(TextureButton& btn, std::string_view name) {
     btn.set_texture_normal(env_art::texture(button_path(name, false)));
     btn.set_texture_pressed(env_art::texture(button_path(name, true)));
+}
+
+void spend(TextureButton& btn, Label& caption) {
+    btn.set_modulate(SPENT_RED);
+    btn.set_self_modulate(SPENT_DARKEN);
+    caption.set_color({});
+    caption.set_shadow(true);
 }
 
 } // namespace vw::game::ui_art

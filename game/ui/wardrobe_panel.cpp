@@ -83,7 +83,6 @@ WardrobePanel::WardrobePanel() : Panel("ui_real_wardrobe_panel", "wardrobe") {
 }
 
 void WardrobePanel::open() {
-    set_arrows_disabled(false);
     hats_curr_scroller_i = 0;
     wands_curr_scroller_i = 0;
     open_shared();
@@ -127,6 +126,8 @@ void WardrobePanel::show_wands_btn_pressed() {
 }
 
 void WardrobePanel::show_page(bool hats) {
+    show_hats_btn->set_selected(hats);
+    show_wands_btn->set_selected(!hats);
     lbl_hats_title->set_visible(hats);
     lbl_wands_title->set_visible(!hats);
     hats_container->set_visible(hats);
@@ -157,14 +158,8 @@ void WardrobePanel::scroll(VisControl& vis, int64_t& index, int step) {
 }
 
 void WardrobePanel::disable_for_closing() {
-    set_arrows_disabled(true);
     hats_container->hide();
     wands_container->hide();
-}
-
-void WardrobePanel::set_arrows_disabled(bool on) {
-    for (TextureButton* b : {previous_hat_btn, next_hat_btn, previous_wand_btn, next_wand_btn})
-        b->set_disabled(on);
 }
 
 } // namespace vw::game

@@ -51,7 +51,6 @@ class WardrobePanel : public Panel {
   private:
     void show_page(bool hats);
     void scroll(VisControl& vis, int64_t& index, int step);
-    void set_arrows_disabled(bool on);
 };
 
 } // namespace vw::game

@@ -1,8 +1,9 @@
 // Plays the web page in Debian's headless Chromium and reports what it printed.
 //
-//   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--trace FILE] [--timeout S]
-//        [--shot EVENT[#N][+MS]=FILE]... [--profile DIR]
+//   node tests/web/run_page.mjs DIR PAGE?QUERY [--size WxH] [--ratio R] [--touch] [--trace FILE]
+//        [--timeout S] [--shot EVENT[#N][+MS]=FILE]... [--profile DIR]
 //
+// --ratio sets the device pixel ratio (1 by default), --touch makes the browser a phone's.
 // DIR is served on 127.0.0.1 (a free port) for the page's downloads. Console lines that are
 // trace lines (JSON objects) go to --trace; the rest, and page errors, to stderr. A --shot takes
 // a PNG MS milliseconds after the Nth trace line of EVENT (first by default). The run ends when
@@ -10,20 +11,20 @@
 // browser starts on a fresh profile, or on --profile DIR, kept for the next run (a reload).
 // PLAYWRIGHT_CORE names the playwright-core module (tests/web/playwright.sh installs it).
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 
-const require = createRequire(import.meta.url);
-const { chromium } = require(process.env.PLAYWRIGHT_CORE || 'playwright-core');
+import { serve } from '../../app/web/serve.mjs';
+import { BROWSER_NOTICES, launch } from './browser.mjs';
 
 function parseArgs(argv) {
-  const opts = { size: [1280, 720], timeout: 300, shots: [] };
+  const opts = { size: [1280, 720], ratio: 1, touch: false, timeout: 300, shots: [] };
   const rest = [];
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--size') opts.size = argv[++i].split('x').map(Number);
+    else if (a === '--ratio') opts.ratio = Number(argv[++i]);
+    else if (a === '--touch') opts.touch = true;
     else if (a === '--trace') opts.trace = argv[++i];
     else if (a === '--timeout') opts.timeout = Number(argv[++i]);
     else if (a === '--profile') opts.profile = argv[++i];
@@ -38,34 +39,6 @@ function parseArgs(argv) {
   return opts;
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// What headless Chromium says of its software WebGL and audio path, whatever the page does.
-const BROWSER_NOTICES = /GL Driver Message|fallback to software WebGL|ScriptProcessorNode is deprecated/;
-
-function serve(dir, port) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(dir, name);
-    if (!file.startsWith(path.resolve(dir) + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404);
-      return res.end();
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const exe = path.join(dir, 'chromium');
-    if (fs.existsSync(exe)) return exe;
-  }
-  throw new Error('chromium is not on PATH (scripts/setup installs it)');
-}
-
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   opts.dir = path.resolve(opts.dir);
@@ -75,15 +48,7 @@ async function main() {
   const portFile = path.join(profile, 'vw-port');
   const server = await serve(opts.dir, fs.existsSync(portFile) ? Number(fs.readFileSync(portFile)) : 0);
   fs.writeFileSync(portFile, String(server.address().port));
-  const asRoot = process.getuid && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !asRoot, // the sandbox cannot start as root
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-    viewport: { width: opts.size[0], height: opts.size[1] },
-  });
+  const context = await launch(profile, opts.size, opts);
   const page = context.pages()[0] || (await context.newPage());
   const trace = [];
   // Frames past the first second (the loads) and the time they took: the cost of a frame.
@@ -125,10 +90,12 @@ async function main() {
     process.stderr.write(`run_page: the game did not end within ${opts.timeout} s\n`);
   }
   const seconds = (Date.now() - t0) / 1000;
+  const canvas = await page.evaluate(() => { const c = document.getElementById('canvas');
+                                             return `${c.width}x${c.height}`; });
   await Promise.all(pending);
   if (opts.trace) fs.writeFileSync(opts.trace, trace.map((l) => l + '\n').join(''));
   process.stderr.write(`run_page: ${trace.length} trace lines in ${seconds.toFixed(1)} s, ` +
-                       `status ${status}\n`);
+                       `status ${status}, drawing buffer ${canvas}\n`);
   const frames = timing.last.frame - timing.first.frame;
   if (frames > 0)
     process.stderr.write(`run_page: frames ${timing.first.frame}-${timing.last.frame}: ` +
