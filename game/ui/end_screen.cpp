@@ -18,7 +18,6 @@
 namespace vw::game {
 
 namespace {
-constexpr double CARD_MARGIN = 40.0;
 // Right of the wizard, who stands left of centre, so that the lament above him stays in view.
 constexpr Rect2 CARD{{520, 36}, {720, 648}};
 constexpr float DIM = 0.55f;
@@ -33,7 +32,7 @@ class Card : public Control {
   public:
     Card() : Control("card"), art_(env_art::texture(ui_art::CARD)) {}
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
-        draw_nine_patch(q, art_.get(), xf, {{}, size()}, CARD_MARGIN, CARD_MARGIN,
+        draw_nine_patch(q, art_.get(), xf, {{}, size()}, ui_art::CARD_MARGIN, ui_art::CARD_MARGIN,
                         mod * self_modulate(), z_index());
     }
 
