@@ -129,6 +129,12 @@ void Playback::start() {
 }
 
 bool Playback::next_dt(double& dt) {
+    // Past the recorded end frame that run end can no longer come on it: the playback has
+    // diverged, however many frames the recording still holds.
+    if (frames_given_ > tape_.end_frame) {
+        ran_out_ = true;
+        return false;
+    }
     const auto& frames = tape_.frames;
     while (frames_run_ < frames.size() && frames_used_ == frames[frames_run_].count) {
         ++frames_run_;
@@ -139,6 +145,7 @@ bool Playback::next_dt(double& dt) {
         return false;
     }
     ++frames_used_;
+    ++frames_given_;
     dt = frames[frames_run_].dt;
     return true;
 }
@@ -189,6 +196,11 @@ int Playback::finish(uint64_t frames_played) {
                      "%" PRIu32 " at difficulty %" PRId64 "\n",
                      file_.c_str(), end_score_, end_frame_, end_difficulty_, tape_.score,
                      tape_.end_frame, tape_.run_difficulty);
+    else if (frames_given_ > tape_.end_frame)
+        std::fprintf(stderr,
+                     "vortel-wizard: the replay %s diverged: its run had not ended by frame "
+                     "%" PRIu32 ", where the recorded one did\n",
+                     file_.c_str(), tape_.end_frame);
     else
         std::fprintf(stderr,
                      "vortel-wizard: the replay %s diverged: its %" PRIu32

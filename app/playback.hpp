@@ -40,7 +40,8 @@ class Playback {
     // ends the run state raises.
     void start();
 
-    // The recorded elapsed time of the next frame; false once the recording has no more.
+    // The recorded elapsed time of the next frame; false once the recording has no more, or
+    // the frame of its run end has passed.
     bool next_dt(double& dt);
     // The recording's input for `frame` in place of the machine's `events`; its presses are
     // made here.
@@ -61,6 +62,7 @@ class Playback {
     io::BackgroundLoad::HandOverLog log_;
     size_t frames_run_ = 0;    // the run of frame times being played
     uint32_t frames_used_ = 0; // of that run
+    uint64_t frames_given_ = 0;
     size_t next_input_ = 0;
     size_t next_action_ = 0;
     uint32_t run_ends_ = 0;

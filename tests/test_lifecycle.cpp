@@ -115,13 +115,20 @@ TEST_F(Lifecycle, TheHudCountsUpFollowsTheBonusAndShowsTheHearts) {
     h.update_score(120, 300); // a newer count-up takes over and ends last
     frames(13);
     EXPECT_EQ(h.score_lbl->text(), "300");
-    // The tome bonus: "+N!" rises 30 px from the score.
+    // The tome bonus: "+N!" rises 30 px from under the score, never over its digits.
     h.update_score(300, 450, true);
     Vec2 start = h.spec_score_notif->position();
-    EXPECT_EQ(start, h.score_lbl->position() + h.b_n_offset);
+    EXPECT_EQ(start.x, h.score_lbl->global_rect().position.x);
     EXPECT_EQ(h.spec_score_notif->text(), "+150!");
     frames(31);
     EXPECT_NEAR(h.spec_score_notif->position().y, start.y - 30, 1e-9);
+    Rect2 score = h.score_lbl->global_rect();
+    EXPECT_GE(h.spec_score_notif->position().y, score.position.y + score.size.y);
+    // The bonus copy rises from its label, which the widening score moves right meanwhile.
+    h.update_bonus(2, Color{});
+    h.update_score(450, 123456);
+    frames(12);
+    EXPECT_EQ(h.bonus_notif->global_rect().position.x, h.bonus_lbl->global_rect().position.x);
     // A bonus above 1 rises as a notice too; 0 and 1 change the label alone.
     const Color tier = Color::from_hex("ff5d5d");
     for (double bonus : {2.0, 1.0, 0.0}) {

@@ -379,9 +379,20 @@ TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
     cut.frames.back().count /= 2; // the recording stops before its run end
     vw::io::Replay other_difficulty = read_replay(data.file("last.replay"));
     other_difficulty.run_difficulty = 2; // the run played at 0
-    for (const auto& [what, tape] : {std::pair{"another score", other_score},
-                                     {"cut", cut},
-                                     {"another difficulty", other_difficulty}}) {
+    // An end frame before the run's end, and a day of frames after it: the playback stops on
+    // the frame after it, as no later frame can end the run on that one.
+    vw::io::Replay early_end = read_replay(data.file("last.replay"));
+    early_end.end_frame /= 2;
+    early_end.frames.push_back({60 * 60 * 60 * 24, 1.0 / 60});
+    const struct {
+        const char* what;
+        vw::io::Replay tape;
+        int64_t frames; // played, when that is known
+    } cases[] = {{"another score", other_score, -1},
+                 {"cut", cut, -1},
+                 {"another difficulty", other_difficulty, -1},
+                 {"an end frame before the end", early_end, early_end.end_frame + 1}};
+    for (const auto& [what, tape, frames] : cases) {
         std::string file = data.file("odd.replay");
         ASSERT_EQ(vw::io::replace_file(file, vw::io::replay_bytes(tape)), 0);
         Played p = play("--headless --replay " + file, data);
@@ -390,6 +401,9 @@ TEST(Playback, APlaybackThatMissesItsRecordedEndSaysItDiverged) {
         auto replay = events_of(p.trace, "replay");
         ASSERT_EQ(replay.size(), 2u) << what;
         EXPECT_EQ(replay[1]["state"], "diverged") << what;
+        if (frames >= 0) {
+            EXPECT_EQ(replay[1]["frames"], frames) << what;
+        }
     }
 }
 

@@ -364,9 +364,11 @@ def make_sky():
     rgb = base + violet * (neb[..., None] * 0.55) * (0.7 + 0.6 * fine[..., None]) + teal * (neb2[..., None] * 0.35)
     rgb = np.clip(rgb, 0, 1)
     save_png(to_surface(np.dstack([rgb, np.ones((h, w))])), "Art/Bg/sky_color.png", True)
-    # the tinted layer: light grey values, so the HUD's dark palette tint becomes the sky colour
+    # the tinted layer: the title's own colours, lifted so that their brightest channel is near 1;
+    # the HUD's dark palette tint then darkens and shades the sky without greying it
     lum = 0.28 + 0.72 * np.clip(neb * 1.1 + neb2 * 0.7 + (fine - 0.5) * 0.3, 0, 1) ** 0.8
-    tint = np.stack([lum * (0.92 + 0.08 * neb2), lum * (0.9 + 0.1 * neb), lum], axis=-1)
+    hue = rgb / np.maximum(rgb.max(axis=-1, keepdims=True), 1e-6)
+    tint = hue * lum[..., None]
     # Faint dust is painted into the sky itself and only the brighter stars get a layer of their
     # own: every separate star costs the renderer a quad a frame, the sky costs nothing more.
     dust, dust_ctx = surface(w, h)

@@ -1,5 +1,6 @@
 #include "game/env/env_art.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/io/asset_path.hpp"
@@ -127,6 +128,26 @@ void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Labe
     lost_msg_anim.add_animation("show_lost_msg", 0.6)
         .track<Color>([&lost_msg_lbl](Color c) { lost_msg_lbl.set_self_modulate(c); },
                       {{0.0, {1, 1, 1, 0}}, {0.6, {1, 1, 1, 1}}});
+}
+
+namespace {
+// Relative luminance a hat's tint keeps at least: light on every sky the tint rule gives.
+constexpr double HAT_LIGHTNESS_FLOOR = 0.22;
+
+double linear(float v) {
+    return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Color& c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+} // namespace
+
+Color drawn_hat_tint(const Color& tint) {
+    Color c = tint;
+    for (float t = 0.1f; luminance(c) < HAT_LIGHTNESS_FLOOR && t <= 1.0f; t += 0.1f)
+        c = tint.lerp({1, 1, 1, tint.a}, t);
+    return c;
 }
 
 void burst(Particles& p) {

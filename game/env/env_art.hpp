@@ -43,6 +43,9 @@ Texture texture(std::string_view path);
 std::function<void(double)> fade(CanvasItem& item);
 
 void hat(Hat& hat);
+// A hat's palette tint as drawn: lifted toward white just enough to stand out on the night sky
+// (navy and teal would sink into it); the hat's own tint stays the palette's.
+Color drawn_hat_tint(const Color& tint);
 void spell(Spell& spell);
 void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Label& lost_msg_lbl,
             AnimationPlayer& lost_msg_anim);

@@ -113,7 +113,7 @@ void Hat::set_up_type(HatFxPools& effects, SPECIAL_KIND special_kind) {
     tinted = !(special_kind == SPECIAL_KIND::NONE && key == Hats::SANTA_HAT_KEY);
     if (tinted) {
         tint = palette_color(GAMESTATE->stats);
-        hat_sprite->set_modulate(tint);
+        hat_sprite->set_modulate(env_art::drawn_hat_tint(tint));
         GAMESTATE->increment_hat_color();
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/background_load.hpp"
+#include "engine/ui/fading_backdrop.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
 #include "game/globals/services.hpp"
@@ -15,7 +16,6 @@ namespace vw::game {
 // before the first load. The number is what a dump shows.
 enum class LOAD_TYPE : int { NONE = -1, HAT_DIMENSION = 0, WIZARD = 1 };
 
-inline constexpr int BG_LOAD_LAYER = 150;
 inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
 inline constexpr const char* LOAD_RETRY_TEXT = "Consoling the wizard...";
 inline constexpr const char* LOAD_CALLING_TEXT = "Calling the wizard...";
@@ -69,7 +69,7 @@ class BgLoad : public Node {
     uint64_t started_frame_ = 0;
     bool held_done_ = false;
     std::vector<io::BackgroundLoad::Report> reports_;
-    CanvasLayer* overlay_;
+    FadingBackdrop* backdrop_;
     Label* text_;
     ProgressBar* bar_;
     LoadingSpinner* spinner_;

@@ -9,6 +9,7 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
@@ -18,10 +19,30 @@ namespace vw::game {
 namespace {
 constexpr double DARKEN = 0.65;
 constexpr float MIN_CHANNEL = 0.09f;
-constexpr int BG_LAYER = -10; // behind the play field
 constexpr Vec2 SCORE_AT{36, 14};
 constexpr Vec2 HEARTS_AT{Camera2D::CANVAS_W - 40 - 32 - 72, 58};
 constexpr double HEART_STEP = 72;
+// The tome's notice rises to just under the score, never over its digits.
+constexpr double SPEC_GAP = Hud::NOTIF_RISE + 6.0;
+
+// A soft dark band along the top of the canvas, so the score and the hearts read over any hat
+// that passes under them: flat bands whose darkness falls off with the square of the height.
+constexpr int SHADE_BANDS = 14;
+constexpr double SHADE_BAND_H = 10.0;
+constexpr float SHADE_DARKEST = 0.5f;
+
+class TopShade : public CanvasItem {
+  public:
+    TopShade() : CanvasItem("hud_shade") {}
+    void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
+        for (int i = 0; i < SHADE_BANDS; ++i) {
+            float left = 1.0f - static_cast<float>(i) / SHADE_BANDS;
+            Color c{0, 0, 0, SHADE_DARKEST * left * left};
+            q.push_quad(white_texture().get(), xf, {0, i * SHADE_BAND_H},
+                        {Camera2D::CANVAS_W, SHADE_BAND_H}, 0, 0, 1, 1, mod * c, z_index());
+        }
+    }
+};
 
 Label* hud_label(Node& parent, const char* name, const char* text, int size) {
     auto* lbl = parent.make_child<Label>(name, text, size);
@@ -36,13 +57,14 @@ Color sky_tint(const Color& c) {
 }
 
 Hud::Hud() : Node("canvas_HUD") {
-    auto* bg = make_child<CanvasLayer>("background", BG_LAYER);
+    auto* bg = make_child<CanvasLayer>("background", layer_number(LAYER::HUD_BACKGROUND));
     bg_dimension = bg->make_child<ParallaxLayer>("bg_dimension", env_art::texture(ui_art::BG_SKY));
     bg_dimension2 =
         bg->make_child<ParallaxLayer>("bg_dimension2", env_art::texture(ui_art::BG_STARS));
     ui_art::sky_layers(*bg_dimension, *bg_dimension2);
 
-    auto* layer = make_child<CanvasLayer>("hud", ui_art::HUD_LAYER);
+    auto* layer = make_child<CanvasLayer>("hud", layer_number(LAYER::HUD));
+    shade_ = layer->make_child<TopShade>();
     score_box = layer->make_child<HBox>("score_box", 18.0);
     score_box->set_position(SCORE_AT);
     score_lbl = hud_label(*score_box, "score_lbl", "0", FONT_SCORE);
@@ -71,8 +93,8 @@ Hud::Hud() : Node("canvas_HUD") {
     hearts_anim = make_child<AnimationPlayer>("hearts_anim");
     ui_art::hud_animations(*this);
     score_tween_ = make_child<Tween>("score_tween");
-    bonus_tween_ = make_child<Tween>("bonus_tween");
-    spec_tween_ = make_child<Tween>("spec_tween");
+    bonus_rise_ = {bonus_notif, bonus_lbl, make_child<Tween>("bonus_tween")};
+    spec_rise_ = {spec_score_notif, score_lbl, make_child<Tween>("spec_tween")};
     bg_tween_ = make_child<Tween>("bg_tween");
 }
 
@@ -115,7 +137,7 @@ void Hud::update_score(double curr_score, double value, bool spec_score) {
     char text[48];
     std::snprintf(text, sizeof text, "+%0.0f!", value - curr_score);
     spec_score_notif->set_text(text);
-    rise(*spec_tween_, *spec_score_notif, *score_lbl);
+    rise(spec_rise_, score_lbl->size().y + SPEC_GAP);
     ex_score_anim->play("ex_score");
 }
 
@@ -124,18 +146,23 @@ void Hud::update_bonus(double value, const Color& _color) {
     bonus_word_lbl->set_self_modulate(_color);
     if (value <= 1) return;
     bonus_notif->set_text(bonus_lbl->text());
-    rise(*bonus_tween_, *bonus_notif, *bonus_lbl);
+    rise(bonus_rise_, 0.0);
     bonus_anim->play("bonus");
 }
 
-// A notice starts on its label in the box and floats up from there.
-void Hud::rise(Tween& tween, Label& notif, const Label& from) {
-    Vec2 start = from.position() + b_n_offset;
-    notif.set_position(start);
-    tween.remove_all();
-    tween.interpolate_vec2("rise", start, start - Vec2{0, NOTIF_RISE}, NOTIF_TIME, Trans::Quad,
-                           Ease::InOut, [&notif](Vec2 p) { notif.set_position(p); });
-    tween.start();
+// A notice starts `below` its label in the box and floats up from there, keeping to the label's
+// x while the score's count-up widens the box and moves the label.
+void Hud::rise(Rising& r, double below) {
+    Vec2 start = r.from->position() + b_n_offset + Vec2{0, below};
+    r.notif->set_position(start);
+    r.start_y = start.y;
+    r.tween->remove_all();
+    // Two pointers: small enough for the interpolator to keep without allocating.
+    r.tween->interpolate_value(
+        "rise", 0.0, NOTIF_RISE, NOTIF_TIME, Trans::Quad, Ease::InOut, [this, &r](double up) {
+            r.notif->set_position({r.from->position().x + b_n_offset.x, r.start_y - up});
+        });
+    r.tween->start();
 }
 
 void Hud::show_message(std::string_view text) {
@@ -166,8 +193,8 @@ void Hud::change_bg_colors() {
     bg_tween_->start();
 }
 
-std::array<CanvasItem*, 5> Hud::overlay() const {
-    return {score_box, message_lbl, bonus_notif, spec_score_notif, extra_lives};
+std::array<CanvasItem*, 6> Hud::overlay() const {
+    return {shade_, score_box, message_lbl, bonus_notif, spec_score_notif, extra_lives};
 }
 
 void Hud::set_elements_visible(bool hud, bool bg) {
@@ -189,6 +216,7 @@ void Hud::hide_except_bg() {
 
 // The notices and the hearts come into view through their own animations and events.
 void Hud::show() {
+    shade_->show();
     score_box->show();
     bg_dimension->show();
     bg_dimension2->show();

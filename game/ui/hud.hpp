@@ -65,18 +65,26 @@ class Hud : public Node {
 
   private:
     void set_number(Label& lbl, const char* format, double value);
-    void rise(Tween& tween, Label& notif, const Label& from);
+    // A notice floating up from its label, each on an interpolator of its own.
+    struct Rising {
+        Label* notif = nullptr;
+        const Label* from = nullptr;
+        Tween* tween = nullptr;
+        double start_y = 0.0;
+    };
+    void rise(Rising& r, double below);
     // Everything but the background and the animation players.
-    std::array<CanvasItem*, 5> overlay() const;
+    std::array<CanvasItem*, 6> overlay() const;
     void set_elements_visible(bool hud, bool bg);
     // Traced as the screen "hud" when it changes.
     void note_shown(bool shown);
 
     // One interpolator each, so that one restarting never cuts another short.
     Tween* score_tween_;
-    Tween* bonus_tween_;
-    Tween* spec_tween_;
+    Rising bonus_rise_;
+    Rising spec_rise_;
     Tween* bg_tween_;
+    CanvasItem* shade_; // under the score and the hearts
     bool shown_ = false;
 };
 
