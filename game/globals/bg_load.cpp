@@ -9,6 +9,7 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/ui/backdrop.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
 
@@ -63,7 +64,7 @@ class LoadingSpinner : public Node2D {
 
 BgLoad::BgLoad() : Node("BG_LOAD") {
     reports_.reserve(16);
-    overlay_ = make_child<CanvasLayer>("overlay", BG_LOAD_LAYER);
+    overlay_ = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
     overlay_->make_child<Backdrop>("backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f});
     spinner_ = overlay_->make_child<LoadingSpinner>();

@@ -15,7 +15,6 @@ namespace vw::game {
 // before the first load. The number is what a dump shows.
 enum class LOAD_TYPE : int { NONE = -1, HAT_DIMENSION = 0, WIZARD = 1 };
 
-inline constexpr int BG_LOAD_LAYER = 150;
 inline constexpr const char* LOAD_HAT_TEXT = "Loading hat dimension...";
 inline constexpr const char* LOAD_RETRY_TEXT = "Consoling the wizard...";
 inline constexpr const char* LOAD_CALLING_TEXT = "Calling the wizard...";

@@ -4,17 +4,16 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/backdrop.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/layers.hpp"
 
 namespace vw::game {
 
 namespace {
-// Over the game and the loader, under the popups.
-constexpr int ADVERT_LAYER = 180;
 constexpr const char* CURRENCY = "continue";
 } // namespace
 
 FakeAds::FakeAds() : AdService("fake_ads") {
-    overlay_ = make_child<CanvasLayer>("fake_advert", ADVERT_LAYER);
+    overlay_ = make_child<CanvasLayer>("fake_advert", layer_number(LAYER::ADVERT));
     overlay_->make_child<Backdrop>("backdrop", Color::from_hex("0b0b12"));
     auto* text = overlay_->make_child<Label>("text", "A short advert (stand-in)", FONT_HEADING);
     text->set_align(Align::Center);

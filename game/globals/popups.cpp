@@ -7,6 +7,7 @@
 #include "engine/ui/box.hpp"
 #include "engine/ui/label.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/settings.hpp"
 
 namespace vw::game {
@@ -17,8 +18,8 @@ const char* HINT_COLOR = "#ff5d5d";
 } // namespace
 
 MessagePopup::MessagePopup(std::string_view scene, const char* kind)
-    : CanvasLayer(std::string(scene.substr(scene.rfind('/') + 1)), POPUP_LAYER), kind_(kind),
-      window_(make_child<Popup>("window")) {}
+    : CanvasLayer(std::string(scene.substr(scene.rfind('/') + 1)), layer_number(LAYER::POPUP)),
+      kind_(kind), window_(make_child<Popup>("window")) {}
 
 void MessagePopup::ready() {
     window_->popup_hide.connect(this, [this] {

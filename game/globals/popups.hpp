@@ -7,8 +7,6 @@
 
 namespace vw::game {
 
-// Above the game and the loader overlay.
-inline constexpr int POPUP_LAYER = 200;
 inline constexpr const char* POPUP_ERROR_SCENE = "Globals/pop_gs_error";
 inline constexpr const char* POPUP_NOTIF_SCENE = "Globals/pop_gs_notif";
 inline constexpr const char* POPUP_HINT = "Tap anywhere outside this window to dismiss it";

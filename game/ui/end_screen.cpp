@@ -9,6 +9,7 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/monetize_ads.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/screen_trace.hpp"
@@ -17,7 +18,6 @@
 namespace vw::game {
 
 namespace {
-constexpr double CARD_MARGIN = 40.0;
 // Right of the wizard, who stands left of centre, so that the lament above him stays in view.
 constexpr Rect2 CARD{{520, 36}, {720, 648}};
 constexpr float DIM = 0.55f;
@@ -32,7 +32,7 @@ class Card : public Control {
   public:
     Card() : Control("card"), art_(env_art::texture(ui_art::CARD)) {}
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
-        draw_nine_patch(q, art_.get(), xf, {{}, size()}, CARD_MARGIN, CARD_MARGIN,
+        draw_nine_patch(q, art_.get(), xf, {{}, size()}, ui_art::CARD_MARGIN, ui_art::CARD_MARGIN,
                         mod * self_modulate(), z_index());
     }
 
@@ -90,7 +90,7 @@ Label& caption_of(const TextureButton& btn) {
     return *static_cast<Label*>(btn.child(0));
 }
 
-EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", ui_art::END_SCREEN_LAYER) {
+EndScreen::EndScreen() : CanvasLayer("canvas_end_screen", layer_number(LAYER::END_SCREEN)) {
     backdrop_ = make_child<Backdrop>("backdrop", Color{0, 0, 0, DIM}); // black: it only darkens
     report_ = make_child<Node2D>("report");
     auto* card = report_->make_child<Card>();

@@ -9,6 +9,7 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
@@ -18,7 +19,6 @@ namespace vw::game {
 namespace {
 constexpr double DARKEN = 0.65;
 constexpr float MIN_CHANNEL = 0.09f;
-constexpr int BG_LAYER = -10; // behind the play field
 constexpr Vec2 SCORE_AT{36, 14};
 constexpr Vec2 HEARTS_AT{Camera2D::CANVAS_W - 40 - 32 - 72, 58};
 constexpr double HEART_STEP = 72;
@@ -57,13 +57,13 @@ Color sky_tint(const Color& c) {
 }
 
 Hud::Hud() : Node("canvas_HUD") {
-    auto* bg = make_child<CanvasLayer>("background", BG_LAYER);
+    auto* bg = make_child<CanvasLayer>("background", layer_number(LAYER::HUD_BACKGROUND));
     bg_dimension = bg->make_child<ParallaxLayer>("bg_dimension", env_art::texture(ui_art::BG_SKY));
     bg_dimension2 =
         bg->make_child<ParallaxLayer>("bg_dimension2", env_art::texture(ui_art::BG_STARS));
     ui_art::sky_layers(*bg_dimension, *bg_dimension2);
 
-    auto* layer = make_child<CanvasLayer>("hud", ui_art::HUD_LAYER);
+    auto* layer = make_child<CanvasLayer>("hud", layer_number(LAYER::HUD));
     shade_ = layer->make_child<TopShade>();
     score_box = layer->make_child<HBox>("score_box", 18.0);
     score_box->set_position(SCORE_AT);

@@ -3,6 +3,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/ui/range.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/ui/panel_art.hpp"
 #include "game/ui/screen_trace.hpp"
@@ -19,7 +20,7 @@ void set_disabled_under(Node& n, bool on) {
 } // namespace
 
 Panel::Panel(std::string name, const char* screen)
-    : CanvasLayer(std::move(name), panel_art::PANEL_LAYER), screen_(screen) {
+    : CanvasLayer(std::move(name), layer_number(LAYER::PANEL)), screen_(screen) {
     backdrop = make_child<Backdrop>("panel_backdrop", panel_art::BACKDROP);
     explosion = make_child<Particles>("explosion");
     panel_art::explosion(*explosion);

@@ -13,7 +13,6 @@ namespace {
 constexpr int SMALLEST_FONT = 14;
 constexpr double TAB_MARGIN = 24.0;
 constexpr double SLIDER_MARGIN = 14.0;
-constexpr double CARD_MARGIN = 40.0;
 // The card picture is opaque from this far inside its edges (rounded corners included).
 constexpr double CARD_OPAQUE_INSET = 16.0;
 
@@ -56,9 +55,9 @@ void slider(HSlider& s) {
 }
 
 void card(TextureRect& r) {
-    r.set_texture(picture("Art/UI/panel_card_9slice.png"));
+    r.set_texture(picture(ui_art::CARD));
     r.set_stretch(TextureRect::Stretch::NineSlice);
-    r.set_slice_margin(CARD_MARGIN);
+    r.set_slice_margin(ui_art::CARD_MARGIN);
     r.set_opaque_inset(CARD_OPAQUE_INSET);
     r.set_position(CARD.position);
     r.set_size(CARD.size);

@@ -11,8 +11,6 @@
 // files say what happens; this says how it looks.
 namespace vw::game::panel_art {
 
-// Panels draw above the title and the HUD, below the loader's overlay and the popups.
-constexpr int PANEL_LAYER = 50;
 // The card in the middle of the canvas that holds a panel's controls.
 constexpr Rect2 CARD{{120, 50}, {1040, 620}};
 // Where the back button stands: the card's top-left corner.

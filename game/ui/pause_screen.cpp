@@ -5,6 +5,7 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/panel_style.hpp"
 #include "game/globals/audio.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "game/ui/title_screen.hpp"
@@ -43,7 +44,7 @@ Label* centred(Control& card, const char* name, const char* text, int font, doub
 }
 } // namespace
 
-PauseScreen::PauseScreen() : CanvasLayer("pause_screen", LAYER) {
+PauseScreen::PauseScreen() : CanvasLayer("pause_screen", layer_number(LAYER::PAUSE)) {
     set_runs_when_paused(true);
     make_child<ColorRect>("dim", CANVAS, DIM);
     auto* card = make_child<Card>();

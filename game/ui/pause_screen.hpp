@@ -11,8 +11,6 @@ namespace vw::game {
 // on the title, where nothing is at stake, the game goes on as soon as the window is back.
 class PauseScreen : public CanvasLayer {
   public:
-    // Above the popups: the tap that goes on reaches nothing else.
-    static constexpr int LAYER = 300;
     static constexpr const char* TEXT = "Paused";
     static constexpr const char* HINT = "Tap to go on";
 

@@ -12,6 +12,7 @@
 #include "game/env/env_art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
 #include "game/globals/settings.hpp"
 #include "game/ui/ui_art.hpp"
@@ -111,7 +112,7 @@ std::vector<std::string> TitleScreen::pictures() {
 }
 
 TitleScreen::TitleScreen(std::string version_url)
-    : CanvasLayer(NAME, LAYER), version_url_(std::move(version_url)) {
+    : CanvasLayer(NAME, layer_number(LAYER::TITLE)), version_url_(std::move(version_url)) {
     // Still, opaque and over the whole canvas: the one layer that needs no clear under it.
     auto* bg = make_child<ParallaxLayer>("title_bg", env_art::texture("Art/Bg/sky_color.png"));
     bg->set_motion_scale({0, 0});

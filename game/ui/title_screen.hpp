@@ -29,7 +29,6 @@ namespace vw::game {
 
 class TitleScreen : public CanvasLayer {
   public:
-    static constexpr int LAYER = 10;
     static constexpr const char* NAME = "canvas_title_screen";
     // The title while it is shown, for whoever asks whether a run is under way.
     static constexpr const char* GROUP = "TITLE_SCREEN";

@@ -19,15 +19,14 @@ class Hud;
 // named animations. The screens say what happens; this says how it looks.
 namespace vw::game::ui_art {
 
-// Above the play field, under the loader (150) and the popups (200).
-constexpr int HUD_LAYER = 10;
-constexpr int END_SCREEN_LAYER = 20;
-
 constexpr std::string_view BG_SKY = "Art/Bg/bg_dimension.png";
 constexpr std::string_view BG_STARS = "Art/Bg/bg_dimension2.png";
 constexpr std::string_view HEART_FULL = "Art/UI/heart_full.png";
 constexpr std::string_view HEART_EMPTY = "Art/UI/heart_empty.png";
+// The rounded card under the end screen's report and every panel: a nine-slice with corners
+// this many pixels wide.
 constexpr std::string_view CARD = "Art/UI/panel_card_9slice.png";
+constexpr double CARD_MARGIN = 40.0;
 
 inline const Color TOME_GOLD = Color::from_hex("ffd25d");
 inline const Color MESSAGE_BLUE = Color::from_hex("77b4ff");
