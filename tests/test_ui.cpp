@@ -10,6 +10,7 @@
 #include "engine/draw/render_tree.hpp"
 #include "engine/ui/box.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/fading_backdrop.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
@@ -409,4 +410,35 @@ TEST(RichText, DumpShowsTheTextWithoutItsMarkup) {
     EXPECT_EQ(dumps[0]["shown"], "Just tap to play!\n[ok]");
     EXPECT_EQ(dumps[0]["text"], "Just [color=#ff5d5d]tap[/color] to play!\n[lb]ok]");
     EXPECT_EQ(dumps[0]["focus"], false);
+}
+
+// A screen's backdrop eases in and out over its time, never in one frame, and lets touches
+// through to what it uncovers as soon as it starts going.
+TEST(FadingBackdrop, EasesInAndOutAndTakesTouchesOnlyWhileUp) {
+    Screen s;
+    auto* under = s.layer->make_child<Button>("under", "Under");
+    under->set_size({200, 100});
+    int presses = 0;
+    under->pressed.connect([&] { ++presses; });
+    auto* veil = s.layer->make_child<FadingBackdrop>("veil", Color{0, 0, 0, 1}, 0.25);
+    EXPECT_FALSE(veil->is_visible_in_tree());
+    veil->fade_in();
+    float last = veil->modulate().a;
+    EXPECT_EQ(last, 0.0f);
+    for (int i = 0; i < 15; ++i) {
+        s.tree.frame(1.0 / 60.0);
+        EXPECT_GE(veil->modulate().a, last);
+        EXPECT_LT(veil->modulate().a - last, 0.2f) << "frame " << i;
+        last = veil->modulate().a;
+    }
+    EXPECT_EQ(last, 1.0f);
+    tap(s.tree, {50, 50});
+    EXPECT_EQ(presses, 0) << "up, it keeps the touch";
+    veil->fade_out();
+    tap(s.tree, {50, 50});
+    EXPECT_EQ(presses, 1) << "on its way out, it lets the touch through";
+    EXPECT_TRUE(veil->is_visible_in_tree());
+    for (int i = 0; i < 16; ++i)
+        s.tree.frame(1.0 / 60.0);
+    EXPECT_FALSE(veil->is_visible_in_tree());
 }

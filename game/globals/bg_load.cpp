@@ -18,6 +18,8 @@ namespace vw::game {
 namespace {
 constexpr Vec2 CANVAS = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
+// The loader comes in over the screen it covers and goes out over the one it brought.
+constexpr double FADE_TIME = 0.25;
 
 // A page fetches the play field after the title, and the stages wait for their own files. The
 // scene handed over goes on to build a run at once, drawing the wizard and its effects and
@@ -64,26 +66,26 @@ class LoadingSpinner : public Node2D {
 
 BgLoad::BgLoad() : Node("BG_LOAD") {
     reports_.reserve(16);
-    overlay_ = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
+    auto* layer = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
-    overlay_->make_child<Backdrop>("backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f});
-    spinner_ = overlay_->make_child<LoadingSpinner>();
+    backdrop_ = layer->make_child<FadingBackdrop>(
+        "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, FADE_TIME);
+    spinner_ = backdrop_->make_child<LoadingSpinner>();
     spinner_->set_position({CANVAS.x / 2, CANVAS.y / 2 - 70});
-    text_ = overlay_->make_child<Label>("text", "", FONT_BUTTON);
+    text_ = backdrop_->make_child<Label>("text", "", FONT_BUTTON);
     text_->set_align(Align::Center);
     text_->set_shadow(true);
     text_->set_position({0, CANVAS.y / 2 + 10});
     text_->set_size({CANVAS.x, 40});
-    bar_ = overlay_->make_child<ProgressBar>("progress");
+    bar_ = backdrop_->make_child<ProgressBar>("progress");
     bar_->set_size(BAR_SIZE);
     bar_->set_position({(CANVAS.x - BAR_SIZE.x) / 2, CANVAS.y / 2 + 70});
-    overlay_->set_visible(false);
 }
 
 BgLoad::~BgLoad() = default;
 
 bool BgLoad::overlay_shown() const {
-    return overlay_->visible();
+    return backdrop_->up();
 }
 
 bool BgLoad::animation_playing() const {
@@ -108,7 +110,7 @@ void BgLoad::start(const std::string& path, LOAD_TYPE type, const char* text) {
     bar_->set_range(0, 0);
     started_frame_ = tree() ? tree()->frame_count() : 0;
     thread_ = std::make_unique<io::BackgroundLoad>(std::move(loader));
-    overlay_->set_visible(true);
+    backdrop_->fade_in();
     spinner_->play();
 }
 
@@ -192,9 +194,9 @@ void BgLoad::describe(TraceLine& line) const {
 }
 
 void BgLoad::hide() {
-    if (!overlay_->visible()) return;
+    if (!backdrop_->up()) return;
     spinner_->stop();
-    overlay_->set_visible(false);
+    backdrop_->fade_out();
     trace("loader_hidden");
 }
 

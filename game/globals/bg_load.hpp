@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/background_load.hpp"
+#include "engine/ui/fading_backdrop.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
 #include "game/globals/services.hpp"
@@ -68,7 +69,7 @@ class BgLoad : public Node {
     uint64_t started_frame_ = 0;
     bool held_done_ = false;
     std::vector<io::BackgroundLoad::Report> reports_;
-    CanvasLayer* overlay_;
+    FadingBackdrop* backdrop_;
     Label* text_;
     ProgressBar* bar_;
     LoadingSpinner* spinner_;

@@ -2,8 +2,8 @@
 #include "game/globals/monetize_ads.hpp"
 
 namespace vw {
-class CanvasLayer;
-}
+class FadingBackdrop;
+} // namespace vw
 
 namespace vw::game {
 
@@ -25,7 +25,7 @@ class FakeAds : public AdService {
 
   private:
     AdReports* target_ = nullptr;
-    CanvasLayer* overlay_;
+    FadingBackdrop* backdrop_;
     bool loaded_ = false;
     double time_left_ = 0.0;
 };
