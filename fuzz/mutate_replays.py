@@ -10,8 +10,9 @@ so they reach the checks behind it; the others keep the hash of the file they ca
 mutant changes one field (a frame time, a count, a code, a save's content...) or a few bytes.
 
 A run passes when it exits 0, 1 or 2, says nothing on standard error but its one line (no
-sanitizer report), and leaves no temporary directory behind. It prints the statuses seen by kind
-of mutant and exits 1 if any run failed; failing mutants are kept under --keep.
+sanitizer report), and leaves no temporary directory behind. It prints the statuses seen, sealed
+and not, with what the game said (numbers left out), and exits 1 if any run failed; failing
+mutants are kept under --keep.
 """
 
 import argparse
@@ -21,6 +22,7 @@ import hashlib
 import math
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -225,16 +227,22 @@ def play(game, path, timeout, work):
     shutil.rmtree(data)
     status = p.returncode
     if status in (124, 137, -9):
-        return "hang", "no end within %d s" % timeout
+        return "hang", "no end within %d s" % timeout, err
     if status not in (0, 1, 2):
-        return status, err[-2000:] or "ended by a signal"
+        return status, err[-2000:] or "ended by a signal", err
     if "Sanitizer" in err or "runtime error" in err:
-        return status, err[-2000:]
+        return status, err[-2000:], err
     if err.count("\n") > 1:
-        return status, "more than one line: " + err[-2000:]
+        return status, "more than one line: " + err[-2000:], err
     if left:
-        return status, "left behind in TMPDIR: %s" % left
-    return status, None
+        return status, "left behind in TMPDIR: %s" % left, err
+    return status, None, err
+
+
+def reason(err):
+    """The refusal's words without its numbers: "it holds a frame time of N s, where..."."""
+    said = err.strip().split(": ", 2)[-1] if err.strip() else "(nothing)"
+    return re.sub(r"[-+]?(\d[\w.+-]*|inf|nan)", "N", said)[:72]
 
 
 def main():
@@ -259,14 +267,18 @@ def main():
                 f.write(data)
             jobs.append((i, kind, path))
         seen = collections.Counter()
+        said = collections.Counter()
         failed = []
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             runs = {pool.submit(play, game, path, args.timeout, work): (i, kind, path)
                     for i, kind, path in jobs}
             for done in concurrent.futures.as_completed(runs):
                 i, kind, path = runs[done]
-                status, problem = done.result()
-                seen[(kind.split(",")[1], status)] += 1
+                status, problem, err = done.result()
+                seal_kind = kind.split(",")[1]
+                seen[(seal_kind, status)] += 1
+                if status in (1, 2):
+                    said[(seal_kind, status, reason(err))] += 1
                 if problem:
                     os.makedirs(args.keep, exist_ok=True)
                     shutil.copy(path, args.keep)
@@ -276,6 +288,9 @@ def main():
               % (args.count, len(originals), args.timeout))
         for (seal_kind, status), n in sorted(seen.items(), key=str):
             print("  %-9s status %-5s %5d" % (seal_kind, status, n))
+        print("what the game said:")
+        for (seal_kind, status, words), n in sorted(said.items(), key=str):
+            print("  %-9s %s %5d  %s" % (seal_kind, status, n, words))
         for i, kind, status, problem in sorted(failed):
             print("FAILED m%05d (%s): status %s: %s" % (i, kind, status, problem.strip()))
         print("mutate_replays: %d failed, %d hangs" % (len(failed),

@@ -8,7 +8,7 @@ args=(--headless --frames 3000 --seed 7 --data-dir "$tmp/data")
 for bin in "$a" "$b"; do
   name=$(basename "$(dirname "$(dirname "$bin")")")
   mkdir -p "$tmp/data"
-  timeout 120 "$bin" "${args[@]}" --trace "$tmp/$name.all" --start-run --autoplay >/dev/null
+  timeout -k 30 120 "$bin" "${args[@]}" --trace "$tmp/$name.all" --start-run --autoplay >/dev/null
   # The update check's line comes when the network answers; everything else must match.
   grep -v '"ev":"update_notice"' "$tmp/$name.all" >"$tmp/$name.jsonl"
   rm -rf "$tmp/data"

@@ -49,7 +49,7 @@ status=0
 # LeakSanitizer leaves out what the system's libraries keep.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
   LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-  timeout "$limit" "$game" "${args[@]}" 2>"$work/stderr" || status=$?
+  timeout -k 30 "$limit" "$game" "${args[@]}" 2>"$work/stderr" || status=$?
 seconds=$(($(date +%s) - start))
 if [ "$status" -eq 124 ]; then
   echo "soak: $game did not finish in $limit s" >&2

@@ -23,7 +23,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 args=()
 for f in "${flags[@]}"; do args+=("--${f%%=*}" "${f#*=}"); done
-timeout 120 "$desktop" --headless "${args[@]}" --trace "$out/desktop.jsonl" --data-dir "$out/data"
+timeout -k 30 120 "$desktop" --headless "${args[@]}" --trace "$out/desktop.jsonl" --data-dir "$out/data"
 query=$(IFS='&'; echo "${flags[*]}")
 page="vortel-wizard.html?$query&trace=-&uncapped"
 node tests/web/run_page.mjs build-web/app "$page" --trace "$out/web.jsonl" --timeout 240 \
