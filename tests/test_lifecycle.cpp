@@ -219,6 +219,25 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
 }
 
+// A level-up flashes the field light and fades back within half a second.
+TEST_F(Lifecycle, ALevelUpFlashesTheFieldAndFadesBack) {
+    play_from_title();
+    auto flash = [&] {
+        app::ScriptAction dump;
+        dump.kind = app::ScriptAction::Kind::Dump;
+        dump.name = "level_up_flash";
+        app::act_on_named_node(tree, dump);
+        return lines("dump").back();
+    };
+    EXPECT_EQ(flash()["visible"], false);
+    GAMESTATE->fx_requested.emit("level_up");
+    frame();
+    Json first = flash();
+    EXPECT_EQ(first["visible"], true);
+    frames(30);
+    EXPECT_EQ(flash()["visible"], false);
+}
+
 // "New best!" marks a run that set the difficulty's best; the card fades in over its first
 // frames while its buttons answer from the first.
 TEST_F(Lifecycle, TheEndCardEasesInAndMarksANewBestOnlyWhenTheRunSetIt) {

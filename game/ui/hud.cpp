@@ -22,6 +22,9 @@ constexpr float MIN_CHANNEL = 0.09f;
 constexpr Vec2 SCORE_AT{36, 14};
 constexpr Vec2 HEARTS_AT{Camera2D::CANVAS_W - 40 - 32 - 72, 58};
 constexpr double HEART_STEP = 72;
+constexpr float FLASH_PEAK = 0.22f;
+constexpr double FLASH_RISE = 0.1;
+constexpr double FLASH_TIME = 0.4;
 // The tome's notice rises to just under the score, never over its digits.
 constexpr double SPEC_GAP = Hud::NOTIF_RISE + 6.0;
 
@@ -64,6 +67,9 @@ Hud::Hud() : Node("canvas_HUD") {
     ui_art::sky_layers(*bg_dimension, *bg_dimension2);
 
     auto* layer = make_child<CanvasLayer>("hud", layer_number(LAYER::HUD));
+    flash_ = layer->make_child<ColorRect>("level_up_flash",
+                                          Vec2{Camera2D::CANVAS_W, Camera2D::CANVAS_H}, Color{});
+    flash_->hide();
     shade_ = layer->make_child<TopShade>();
     score_box = layer->make_child<HBox>("score_box", 18.0);
     score_box->set_position(SCORE_AT);
@@ -96,6 +102,8 @@ Hud::Hud() : Node("canvas_HUD") {
     bonus_rise_ = {bonus_notif, bonus_lbl, make_child<Tween>("bonus_tween")};
     spec_rise_ = {spec_score_notif, score_lbl, make_child<Tween>("spec_tween")};
     bg_tween_ = make_child<Tween>("bg_tween");
+    flash_tween_ = make_child<Tween>("flash_tween");
+    flash_tween_->tween_all_completed.connect(this, [this] { flash_->hide(); });
 }
 
 void Hud::ready() {
@@ -112,6 +120,9 @@ void Hud::ready() {
     GAMESTATE->extra_life_gained.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->extra_life_lost.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->pallete_changed.connect(this, [this] { change_bg_colors(); });
+    GAMESTATE->fx_requested.connect(this, [this](std::string_view fx) {
+        if (fx == "level_up") level_up_flash();
+    });
     b_n_offset = score_box->position();
     bonus_notif->set_position(bonus_lbl->position() + b_n_offset);
     spec_score_notif->set_position(score_lbl->position() + b_n_offset);
@@ -182,6 +193,19 @@ void Hud::extra_life_changed(int64_t curr_amt) {
     extra_lives->show();
     if (curr_amt > prev_heart_amt) hearts_anim->play("heart_gained");
     prev_heart_amt = curr_amt;
+}
+
+// A level-up is felt: the whole field flashes light over a few frames and fades back.
+void Hud::level_up_flash() {
+    flash_->set_modulate({1, 1, 1, 0});
+    flash_->show();
+    flash_tween_->remove_all();
+    auto set = [this](double a) { flash_->set_modulate({1, 1, 1, static_cast<float>(a)}); };
+    flash_tween_->interpolate_value("flash_in", 0.0, FLASH_PEAK, FLASH_RISE, Trans::Quad, Ease::Out,
+                                    set);
+    flash_tween_->interpolate_value("flash_out", FLASH_PEAK, 0.0, FLASH_TIME, Trans::Quad,
+                                    Ease::Out, set, FLASH_RISE);
+    flash_tween_->start();
 }
 
 void Hud::change_bg_colors() {

@@ -65,6 +65,7 @@ class Hud : public Node {
 
   private:
     void set_number(Label& lbl, const char* format, double value);
+    void level_up_flash();
     // A notice floating up from its label, each on an interpolator of its own.
     struct Rising {
         Label* notif = nullptr;
@@ -85,6 +86,8 @@ class Hud : public Node {
     Rising spec_rise_;
     Tween* bg_tween_;
     CanvasItem* shade_; // under the score and the hearts
+    ColorRect* flash_;
+    Tween* flash_tween_;
     bool shown_ = false;
 };
 
