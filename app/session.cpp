@@ -66,6 +66,8 @@ int run_session(Options opts, std::vector<ScriptAction> script, std::unique_ptr<
     uint64_t sound_seed = *opts.seed ^ 0x51ed27c3a5b7d1e9ull;
     create_services(app->tree(), dir, std::move(cipher), opts.headless, sound_seed, opts.fake_ads,
                     opts.version_url);
+    // A playback shows what the recorded session showed; its saves are never kept anyway.
+    if (!tape->playback) game::SETTINGS->tell_if_files_not_kept();
     if (warmup) warmup->wait();
     app->attach(tape->recorder.get(), tape->playback.get());
     tape->playback ? tape->playback->start() : tape->recorder->listen();

@@ -208,7 +208,6 @@ void Settings::start_up() {
     apply_loaded_settings();
     load_data();
     load_equipment_data();
-    tell_if_files_not_kept();
 }
 
 void Settings::tell_if_files_not_kept() {

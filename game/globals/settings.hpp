@@ -76,9 +76,10 @@ class Settings : public Node, public Preferences, public Equipment {
     Progress& progress;
 
     // Removes what saves killed half-way left behind, then loads preferences, applies them, then
-    // progress, then equipment. Errors raise popups under GAMESTATE, which exists before, and
-    // so does a notice when this session's files will not outlast it (a browser's choice).
+    // progress, then equipment. Errors raise popups under GAMESTATE, which exists before.
     void start_up();
+    // A notice when this session's files will not outlast it (a browser's choice).
+    void tell_if_files_not_kept();
 
     void save_settings();
     bool load_settings();
@@ -99,7 +100,6 @@ class Settings : public Node, public Preferences, public Equipment {
     int read_save(const std::string& path, std::string& plain);
     int write_save(const std::string& path, std::string_view plain);
     void trace_equipment() const;
-    void tell_if_files_not_kept();
 
     io::SaveCipher cipher_;
     // Files the system refused to read this session, with the error: they may hold the player's

@@ -1,5 +1,5 @@
 // The page's dead ends, each answered: Escape on the title, no IndexedDB, a replay that cannot
-// be played, a second tab, a hidden or left page.
+// be played, a second tab (which still plays a replay), a hidden or left page.
 //
 //   node tests/web/page_cases.mjs DIR
 import { GamePage, runCases } from './page_driver.mjs';
@@ -97,6 +97,21 @@ const cases = [
       const third = await game.tab('seed=1&trace=-&start-run');
       await must(third, TIP);
       await mustNot(third, OTHER_TAB);
+    },
+  },
+  {
+    label: 'a replay in a second tab plays as recorded, with no notice',
+    async run(game) {
+      const first = await game.tab('seed=1&trace=-&autoplay=0.3&runs=1&difficulty=1&uncapped');
+      await first.page.waitForFunction(() => window.vwExitStatus !== undefined, null,
+                                       { timeout: 240000 });
+      const second = await game.tab('replay=last&trace=-&uncapped');
+      await second.page.waitForFunction(() => window.vwExitStatus !== undefined, null,
+                                        { timeout: 240000 });
+      const status = await second.exitStatus();
+      if (status !== 0) throw new Error(`the replay ended with status ${status}`);
+      await must(second, /"ev":"replay","state":"ended"/);
+      await mustNot(second, OTHER_TAB);
     },
   },
   {
