@@ -242,24 +242,35 @@ void Settings::save_settings() {
     write_save(SETTINGS_SAVE_PATH, settings_text(*this));
 }
 
-bool Settings::load_settings() {
-    if (!io::file_exists(SETTINGS_SAVE_PATH)) {
-        save_settings();
-        return false;
+Settings::SaveRead Settings::read_or_recover(const std::string& path, const char* open_failed,
+                                             const std::function<void()>& write_defaults) {
+    if (!io::file_exists(path)) {
+        write_defaults();
+        return {std::nullopt, true};
     }
     std::string text;
-    if (int err = read_save(SETTINGS_SAVE_PATH, text)) {
-        s_error(with_error_number(SETTINGS_OPEN_FAILED, err));
-        if (damaged(err)) {
-            delete_save_file(SETTINGS_SAVE_PATH);
-            save_settings();
-        }
-        return false;
-    }
-    SettingsParse result = parse_settings(text, *this);
+    int err = read_save(path, text);
+    if (err == 0) return {std::move(text), false};
+    s_error(with_error_number(open_failed, err));
+    if (!damaged(err)) return {};
+    delete_save_file(path);
+    write_defaults();
+    return {std::nullopt, true};
+}
+
+void Settings::discard_invalid(const std::string& path, const std::string& popup) {
+    s_error(popup);
+    delete_save_file(path);
+}
+
+bool Settings::load_settings() {
+    SaveRead read =
+        read_or_recover(SETTINGS_SAVE_PATH, SETTINGS_OPEN_FAILED, [this] { save_settings(); });
+    if (!read.text) return false;
+    SettingsParse result = parse_settings(*read.text, *this);
     if (result == SettingsParse::Ok) return true;
-    s_error(SETTINGS_INVALID + std::to_string(static_cast<int>(result)));
-    delete_save_file(SETTINGS_SAVE_PATH);
+    discard_invalid(SETTINGS_SAVE_PATH,
+                    SETTINGS_INVALID + std::to_string(static_cast<int>(result)));
     return false;
 }
 
@@ -280,20 +291,9 @@ void Settings::save_data() {
 }
 
 void Settings::load_data() {
-    if (!io::file_exists(DATA_SAVE_PATH)) {
-        save_data();
-        return;
-    }
-    std::string bytes;
-    if (int err = read_save(DATA_SAVE_PATH, bytes)) {
-        s_error(with_error_number(DATA_READ_FAILED, err));
-        if (damaged(err)) {
-            delete_save_file(DATA_SAVE_PATH);
-            save_data();
-        }
-        return;
-    }
-    read_progress(bytes, progress);
+    SaveRead read = read_or_recover(DATA_SAVE_PATH, DATA_READ_FAILED, [this] { save_data(); });
+    if (!read.text) return;
+    read_progress(*read.text, progress);
     saved_progress_ = progress;
 }
 
@@ -307,25 +307,12 @@ bool Settings::save_equipment_data() {
 }
 
 void Settings::load_equipment_data() {
-    if (!io::file_exists(P_DATA_SAVE_PATH)) {
-        save_equipment_data();
-        return;
-    }
-    std::string text;
-    if (int err = read_save(P_DATA_SAVE_PATH, text)) {
-        s_error(with_error_number(EQUIPMENT_OPEN_FAILED, err));
-        if (damaged(err)) {
-            delete_save_file(P_DATA_SAVE_PATH);
-            save_equipment_data();
-        } else {
-            trace_equipment();
-        }
-        return;
-    }
-    if (parse_equipment(text, *this) != EquipmentParse::Ok) {
-        s_error(EQUIPMENT_INVALID);
-        delete_save_file(P_DATA_SAVE_PATH);
-    }
+    SaveRead read =
+        read_or_recover(P_DATA_SAVE_PATH, EQUIPMENT_OPEN_FAILED, [this] { save_equipment_data(); });
+    // A rewrite has traced the equipment as it wrote; every other way traces it here, once.
+    if (read.rewritten) return;
+    if (read.text && parse_equipment(*read.text, *this) != EquipmentParse::Ok)
+        discard_invalid(P_DATA_SAVE_PATH, EQUIPMENT_INVALID);
     trace_equipment();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +99,19 @@ class Settings : public Node, public Preferences, public Equipment {
     void load_equipment_data();
 
   private:
+    // What a save file gave: its text, or nothing.
+    struct SaveRead {
+        std::optional<std::string> text;
+        // The defaults were written in place of a missing or damaged file.
+        bool rewritten = false;
+    };
+    // Reads the save file at `path`. A missing one gets `write_defaults`; one that cannot be read
+    // raises `open_failed` with the error number, and if it is damaged it is deleted and gets
+    // `write_defaults` too.
+    SaveRead read_or_recover(const std::string& path, const char* open_failed,
+                             const std::function<void()>& write_defaults);
+    // A save file that was read but holds no valid content: raises `popup` and deletes it.
+    void discard_invalid(const std::string& path, const std::string& popup);
     int read_save(const std::string& path, std::string& plain);
     int write_save(const std::string& path, std::string_view plain);
     void trace_equipment() const;
