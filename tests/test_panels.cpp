@@ -208,6 +208,8 @@ TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {
                                         "[color=#77b4ff]more[/color] lenient"),
               std::string::npos);
     EXPECT_LE(help["w"].get<double>(), 960.0) << "the page fits the card";
+    EXPECT_NEAR(help["x"].get<double>() + help["w"].get<double>() / 2, 640.0, 1.0)
+        << "the page is centred in its card";
 
     // Counted when the panel is made, not while it is open; a count of 0 shows 0.
     GAMESTATE->progress.lifetime_num_hats_hit = 0;

@@ -72,8 +72,10 @@ TEST_F(PopupFixture, ErrorWindowHoldsEveryLineAndIsCentred) {
         EXPECT_EQ(r.size.x, w) << texts[i];
         EXPECT_GE(r.size.y, lh * (lines + 1)) << texts[i];
         EXPECT_LT(r.size.y, lh * (lines + 2)) << texts[i];
-        EXPECT_EQ(r.position.x, 640 - r.size.x / 2);
-        EXPECT_EQ(r.position.y, 360 - r.size.y / 2);
+        // Centred, each stepped aside from the ones still showing.
+        const double step = 28.0 * static_cast<double>(i);
+        EXPECT_EQ(r.position.x, 640 - r.size.x / 2 + step);
+        EXPECT_EQ(r.position.y, 360 - r.size.y / 2 + step);
         auto line = capture.lines("popup").back();
         EXPECT_EQ(line["kind"], "error");
         EXPECT_EQ(line["text"], texts[i]);
@@ -105,8 +107,9 @@ TEST_F(PopupFixture, NoticeIsMeasuredAsOneLineAndAsTallAsTheCallerSays) {
         Rect2 r = window(i);
         EXPECT_EQ(r.size.x, body().line_width(cases[i].text)) << cases[i].text;
         EXPECT_EQ(r.size.y, lh + lh * cases[i].expect_lines) << cases[i].text;
-        EXPECT_EQ(r.position.x, 640 - r.size.x / 2);
-        EXPECT_EQ(r.position.y, NOTIF_Y);
+        const double step = 28.0 * static_cast<double>(i);
+        EXPECT_EQ(r.position.x, 640 - r.size.x / 2 + step);
+        EXPECT_EQ(r.position.y, NOTIF_Y + step);
         auto line = capture.lines("popup").back();
         EXPECT_EQ(line["kind"], "notif");
         EXPECT_EQ(line["lines"], cases[i].expect_lines);
@@ -136,6 +139,12 @@ TEST_F(PopupFixture, SeveralAtOnceEachClosedByItsOwnTap) {
     s_error("[error] [data]\nSecond.");
     frame();
     ASSERT_EQ(host->child_count(), 2u);
+    // The second steps aside from the first, so both show.
+    auto shown = capture.lines("popup");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_GT(shown[1]["y"].get<double>(), shown[0]["y"].get<double>());
+    EXPECT_NE(shown[1]["x"].get<double>() + shown[1]["w"].get<double>() / 2,
+              shown[0]["x"].get<double>() + shown[0]["w"].get<double>() / 2);
     tap({5, 5});
     ASSERT_EQ(host->child_count(), 1u);
     EXPECT_EQ(popup(0)->errtxt, "[error] [settings]\nFirst.");

@@ -14,6 +14,20 @@ namespace vw::game {
 
 namespace {
 constexpr double CANVAS_MID_X = Settings::MAIN_RES.x / 2;
+// A popup raised while others still show steps down and right of them, so each can be seen.
+constexpr Vec2 STACK_STEP{28, 28};
+
+// The popups raised before `self` that still show.
+int popups_under(const Node& self) {
+    const Node* parent = self.parent();
+    int n = 0;
+    for (size_t i = 0; parent && i < parent->child_count(); ++i) {
+        const Node* c = parent->child(i);
+        if (c == &self) break;
+        if (dynamic_cast<const MessagePopup*>(c) && !c->is_queued_for_deletion()) ++n;
+    }
+    return n;
+}
 const char* HINT_COLOR = "#ff5d5d";
 } // namespace
 
@@ -28,7 +42,8 @@ void MessagePopup::ready() {
     });
     show_message();
     Rect2 r = window_->global_rect();
-    window_->set_position({CANVAS_MID_X - r.size.x / 2, r.position.y});
+    window_->set_position(Vec2{CANVAS_MID_X - r.size.x / 2, r.position.y} +
+                          STACK_STEP * popups_under(*this));
     trace("popup")
         .str("kind", kind_)
         .str("text", errtxt)

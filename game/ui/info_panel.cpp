@@ -43,7 +43,7 @@ RichText* page(Node& parent, const char* name, Align align) {
 void place(RichText& text) {
     panel_art::fit_width(text, PAGE.size.x);
     text.set_size(text.min_size());
-    text.set_position({PAGE.position.x, PAGE.position.y + (PAGE.size.y - text.min_size().y) / 2});
+    text.set_position(PAGE.position + (PAGE.size - text.min_size()) / 2.0);
 }
 
 void append_help(std::string& out, double lifetime_num_hats_hit) {
