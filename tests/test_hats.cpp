@@ -127,6 +127,14 @@ TEST(Hats, EveryHatRowNamesItsOwnPictureAndStill) {
     }
 }
 
+TEST(Hats, NamedKeysPickTheRowsTheyName) {
+    EXPECT_EQ(Hats::TYPES[Hats::HAT_12_KEY].texture, "Art/Hats/hat_12.png");
+    EXPECT_EQ(Hats::TYPES[Hats::HAT_4_KEY].texture, "Art/Hats/hat_4.png");
+    EXPECT_EQ(Hats::TYPES[Hats::HAT_6_KEY].texture, "Art/Hats/hat_6.png");
+    EXPECT_EQ(Hats::TYPES[Hats::SANTA_HAT_KEY].texture, "Art/Hats/santa_hat.png");
+    EXPECT_EQ(Hats::WAND_TYPES[Hats::MAGUS_WAND_KEY].name, "Magus Wand");
+}
+
 TEST(Hats, CatalogueRowsAsTabled) {
     const HatType& first = Hats::TYPES[0];
     EXPECT_EQ(first.sprite_position, (Vec2{0, -1.35}));

@@ -266,6 +266,8 @@ TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
     const std::string good = slurp(data.file("last.replay"));
     vw::io::Replay tape = read_replay(data.file("last.replay"));
     tape.game_version = "0.0.1";
+    vw::io::Replay odd_version = tape;
+    odd_version.game_version = "1.0\n\x1b[2J\xff" + std::string(1000, '9');
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
     std::string next_format = good.substr(0, 8) + std::string("\x02\0\0\0", 4) + good.substr(12);
@@ -277,6 +279,8 @@ TEST(Playback, ARecordingOfAnotherVersionOrDamagedIsRefusedInOneLine) {
         {"another file", "{\"enable_music\":true}", "not a replay file"},
         {"another format", next_format, "another replay format"},
         {"another version", vw::io::replay_bytes(tape), "made by version 0.0.1"},
+        {"a version of control bytes and a thousand digits", vw::io::replay_bytes(odd_version),
+         "made by version 1.0??[2J?999999999999999... of the game"},
     };
     for (const Refusal& c : cases) {
         std::string file = data.file("bad.replay");

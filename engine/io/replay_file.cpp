@@ -76,6 +76,20 @@ class Reader {
     bool ok_ = true;
 };
 
+// A name read from a file, fit for one line of a terminal: no control bytes (a crafted file
+// could move the cursor or end the line), no bytes past ASCII, and no more than a version's
+// length.
+std::string shown(std::string_view read) {
+    constexpr size_t MAX_SHOWN = 24;
+    std::string out;
+    for (char c : read.substr(0, MAX_SHOWN)) {
+        auto u = static_cast<unsigned char>(c);
+        out += u >= 0x20 && u < 0x7f ? c : '?';
+    }
+    if (read.size() > MAX_SHOWN) out += "...";
+    return out;
+}
+
 void write_body(Writer& w, const Replay& r) {
     w.u64(r.seed);
     w.u8(static_cast<uint8_t>((r.start_run ? 1 : 0) | (r.fake_ads ? 2 : 0)));
@@ -204,7 +218,7 @@ std::string replay_parse_text(ReplayParse result, const Replay& read) {
     case ReplayParse::Damaged:
         return "damaged (cut short or altered)";
     case ReplayParse::OtherVersion:
-        return "made by version " + read.game_version + " of the game, not this one";
+        return "made by version " + shown(read.game_version) + " of the game, not this one";
     }
     return {};
 }

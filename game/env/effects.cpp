@@ -3,6 +3,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/services.hpp"
@@ -18,7 +19,7 @@ void HatFx::ready() {
 }
 
 HatBurst::HatBurst() : HatFx("normal_hat_explosion_fx") {
-    env_art::burst(*this);
+    art::burst(*this, env_art::Z_FX);
     set_emitting(false);
 }
 

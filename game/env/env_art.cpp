@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/io/asset_path.hpp"
-#include "engine/io/late_files.hpp"
-#include "engine/io/resource_cache.hpp"
 #include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/globals/hats.hpp"
@@ -36,27 +33,6 @@ std::vector<std::string> hat_scene_files() {
 
 std::vector<std::string> main_scene_files() {
     return {std::begin(MAIN_PICTURES), std::end(MAIN_PICTURES)};
-}
-
-std::function<void(double)> fade(CanvasItem& item) {
-    return [&item](double a) {
-        Color c = item.modulate();
-        c.a = static_cast<float>(a);
-        item.set_modulate(c);
-    };
-}
-
-Texture texture(std::string_view path) {
-    // The cache takes whole strings; one kept buffer spares an allocation per lookup.
-    static std::string key;
-    key.assign(path);
-    if (Texture t = io::resource_cache().texture(key)) return t;
-    Texture t = load_texture_file(key);
-    // A page's packing fault: this picture should have come with the title, or been waited for.
-    if (!t && io::late_file_pending(io::asset_path(key)))
-        std::fprintf(stderr, "vortel-wizard: %s was drawn before the page had it\n", key.c_str());
-    io::resource_cache().put(key, t ? t : white_texture());
-    return io::resource_cache().texture(key);
 }
 
 void hat(Hat& h) {
@@ -150,21 +126,6 @@ Color drawn_hat_tint(const Color& tint) {
     return c;
 }
 
-void burst(Particles& p) {
-    p.set_texture(texture("Art/Fx/star.png"));
-    p.set_amount(26);
-    p.set_lifetime(0.9);
-    p.set_explosiveness(1.0);
-    p.set_additive(true);
-    p.set_spread(180);
-    p.set_initial_velocity(330, 0.5);
-    p.set_damping(300);
-    p.set_gravity({0, 0});
-    p.set_scale_amount(0.8, 0.5);
-    p.set_scale_curve(1.0, 0.0);
-    p.set_z_index(Z_FX);
-}
-
 void glow(Particles& p, bool heart) {
     p.set_texture(texture(heart ? "Art/Fx/particle_heart.png" : "Art/Fx/particle_page.png"));
     p.set_amount(14);
@@ -180,7 +141,7 @@ void glow(Particles& p, bool heart) {
 }
 
 void glow_explosion(Particles& p, bool heart) {
-    burst(p);
+    art::burst(p, Z_FX);
     p.set_texture(texture(heart ? "Art/Fx/particle_heart.png" : "Art/Fx/particle_page.png"));
     p.set_amount(32);
     p.set_color(Color::from_hex(heart ? "ff7aa0" : "ffe08a"));

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/draw/sprite.hpp"
 #include "engine/draw/texture.hpp"
 #include "engine/ui/label.hpp"
+#include "game/globals/art.hpp"
 
 namespace vw::game {
 class Hat;
@@ -36,11 +36,9 @@ constexpr const char* LOST_UPSET_TEXT = "Art/Wizards/lost_upset.png";
 // The pictures each scene asset needs, decoded before the scene is first built.
 std::vector<std::string> hat_scene_files();
 std::vector<std::string> main_scene_files();
-// A picture by asset path, from the resource cache; one the loader has not handed over is
-// decoded here, once. White for a path that cannot be read.
-Texture texture(std::string_view path);
-// Alpha of a tint, keeping its colour: the fades of every named animation.
-std::function<void(double)> fade(CanvasItem& item);
+// The shared helpers, by the names the play field's files use.
+using art::fade;
+using art::texture;
 
 void hat(Hat& hat);
 // A hat's palette tint as drawn: lifted toward white just enough to stand out on the night sky
@@ -49,7 +47,6 @@ Color drawn_hat_tint(const Color& tint);
 void spell(Spell& spell);
 void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Label& lost_msg_lbl,
             AnimationPlayer& lost_msg_anim);
-void burst(Particles& p);
 void glow(Particles& p, bool heart);
 void glow_explosion(Particles& p, bool heart);
 void tome_close(Particles& p);

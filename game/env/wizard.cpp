@@ -31,12 +31,20 @@ const std::array<const char*, 11> Wizard::possible_lost_msgs = {
     "What have I done?",      "Merlin's beard... I missed!",
 };
 
+namespace {
+constexpr bool anim_names_in_enum_order() {
+    for (size_t i = 0; i < Wizard::ANIM_NAMES.size(); ++i)
+        if (static_cast<size_t>(Wizard::ANIM_NAMES[i].anim) != i) return false;
+    return true;
+}
+static_assert(anim_names_in_enum_order(), "ANIM_NAMES row i names the animation numbered i");
+static_assert(Wizard::ANIM_NAMES.back().anim == Wizard::ANIM::VORTEL_LOOP,
+              "every animation has a name");
+} // namespace
+
 const char* Wizard::anim_name(ANIM anim) {
-    static const char* names[] = {
-        "NONE",       "APPEAR_TO_RETARGET",  "APPEAR_LOST", "DISAPPEAR",       "FAST_APPEAR",
-        "CAST_SPELL", "RETARGET_SPELL_LOOP", "LOST_UPSET",  "LOST_USPET_LOOP", "VORTEL_LOOP"};
     auto i = static_cast<size_t>(anim);
-    return i < std::size(names) ? names[i] : "?";
+    return i < ANIM_NAMES.size() ? ANIM_NAMES[i].name : "?";
 }
 
 Wizard::Wizard() : Node2D("wizard") {

@@ -27,6 +27,23 @@ class Wizard : public Node2D {
         LOST_USPET_LOOP = 8,
         VORTEL_LOOP = 9,
     };
+    // Each animation's name in the trace, beside its enumerator, in the enum's order.
+    struct AnimName {
+        ANIM anim;
+        const char* name;
+    };
+    static constexpr std::array<AnimName, 10> ANIM_NAMES{{
+        {ANIM::NONE, "NONE"},
+        {ANIM::APPEAR_TO_RETARGET, "APPEAR_TO_RETARGET"},
+        {ANIM::APPEAR_LOST, "APPEAR_LOST"},
+        {ANIM::DISAPPEAR, "DISAPPEAR"},
+        {ANIM::FAST_APPEAR, "FAST_APPEAR"},
+        {ANIM::CAST_SPELL, "CAST_SPELL"},
+        {ANIM::RETARGET_SPELL_LOOP, "RETARGET_SPELL_LOOP"},
+        {ANIM::LOST_UPSET, "LOST_UPSET"},
+        {ANIM::LOST_USPET_LOOP, "LOST_USPET_LOOP"},
+        {ANIM::VORTEL_LOOP, "VORTEL_LOOP"},
+    }};
     static const char* anim_name(ANIM anim);
 
     static constexpr double appear_length = 0.3;

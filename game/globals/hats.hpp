@@ -114,6 +114,11 @@ class Hats : public Node {
 
     // Key 15, the santa hat, keeps its own colours: consumers skip the palette tint for it.
     static constexpr int64_t SANTA_HAT_KEY = 15;
+    // The equipment a first start gets: three hats and the Magus Wand.
+    static constexpr int64_t HAT_12_KEY = 11;
+    static constexpr int64_t HAT_4_KEY = 3;
+    static constexpr int64_t HAT_6_KEY = 5;
+    static constexpr int64_t MAGUS_WAND_KEY = 0;
 
     // Every hat picture: the 16 types, the 17th drawing and the santa hat.
     static const std::array<std::string_view, HAT_TYPE_COUNT + 2> HAT_TEXTURES;

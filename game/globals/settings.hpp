@@ -29,8 +29,8 @@ struct Preferences {
 // Which hat types may appear in play and which wands the wizard may use. Neither list is ever
 // empty and each holds catalogue keys only, each once.
 struct Equipment {
-    std::vector<int64_t> hats_equipped{11, 3, 5};
-    std::vector<int64_t> wands_equipped{0};
+    std::vector<int64_t> hats_equipped{Hats::HAT_12_KEY, Hats::HAT_4_KEY, Hats::HAT_6_KEY};
+    std::vector<int64_t> wands_equipped{Hats::MAGUS_WAND_KEY};
 };
 
 // File contents, kept apart from the service so that every reader can be fed any bytes.

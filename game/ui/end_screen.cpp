@@ -6,7 +6,7 @@
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/backdrop.hpp"
 #include "engine/ui/panel_style.hpp"
-#include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/layers.hpp"
@@ -30,7 +30,7 @@ constexpr double CAPTION_LEFT = 96.0; // right of the button's icon
 // The rounded card the report sits on.
 class Card : public Control {
   public:
-    Card() : Control("card"), art_(env_art::texture(ui_art::CARD)) {}
+    Card() : Control("card"), art_(art::texture(ui_art::CARD)) {}
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
         draw_nine_patch(q, art_.get(), xf, {{}, size()}, ui_art::CARD_MARGIN, ui_art::CARD_MARGIN,
                         mod * self_modulate(), z_index());

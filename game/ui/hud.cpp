@@ -6,7 +6,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/draw/camera2d.hpp"
-#include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/layers.hpp"
@@ -61,9 +61,8 @@ Color sky_tint(const Color& c) {
 
 Hud::Hud() : Node("canvas_HUD") {
     auto* bg = make_child<CanvasLayer>("background", layer_number(LAYER::HUD_BACKGROUND));
-    bg_dimension = bg->make_child<ParallaxLayer>("bg_dimension", env_art::texture(ui_art::BG_SKY));
-    bg_dimension2 =
-        bg->make_child<ParallaxLayer>("bg_dimension2", env_art::texture(ui_art::BG_STARS));
+    bg_dimension = bg->make_child<ParallaxLayer>("bg_dimension", art::texture(ui_art::BG_SKY));
+    bg_dimension2 = bg->make_child<ParallaxLayer>("bg_dimension2", art::texture(ui_art::BG_STARS));
     ui_art::sky_layers(*bg_dimension, *bg_dimension2);
 
     auto* layer = make_child<CanvasLayer>("hud", layer_number(LAYER::HUD));
@@ -88,7 +87,7 @@ Hud::Hud() : Node("canvas_HUD") {
         bool full = i < HEART_SLOTS / 2;
         auto* slot = extra_lives->make_child<Sprite>(
             full ? "heart_full" : "heart_empty",
-            env_art::texture(full ? ui_art::HEART_FULL : ui_art::HEART_EMPTY));
+            art::texture(full ? ui_art::HEART_FULL : ui_art::HEART_EMPTY));
         slot->set_position({HEART_STEP * (static_cast<double>(i % 3) - 1.0), 0});
         heart_slots[i] = slot;
     }

@@ -4,7 +4,7 @@
 
 #include "engine/ui/box.hpp"
 #include "engine/ui/texture_rect.hpp"
-#include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/ui/ui_art.hpp"
 
 namespace vw::game::panel_art {
@@ -15,6 +15,8 @@ constexpr double TAB_MARGIN = 24.0;
 constexpr double SLIDER_MARGIN = 14.0;
 // The card picture is opaque from this far inside its edges (rounded corners included).
 constexpr double CARD_OPAQUE_INSET = 16.0;
+// An explosion draws over its siblings.
+constexpr int Z_EXPLOSION = 1;
 
 PanelStyle art_style(std::string_view path, double margin) {
     PanelStyle s;
@@ -26,7 +28,7 @@ PanelStyle art_style(std::string_view path, double margin) {
 } // namespace
 
 Texture picture(std::string_view path) {
-    return env_art::texture(path);
+    return art::texture(path);
 }
 
 TextureButton* picture_button(Node& parent, const char* name, std::string_view art, Vec2 at) {
@@ -64,7 +66,7 @@ void card(TextureRect& r) {
 }
 
 void explosion(Particles& p) {
-    env_art::burst(p);
+    art::burst(p, Z_EXPLOSION);
     p.set_amount(48);
     p.set_lifetime(1.1);
     p.set_one_shot(true);

@@ -9,7 +9,7 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/platform/frame_loop.hpp"
-#include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/hats.hpp"
 #include "game/globals/layers.hpp"
@@ -63,8 +63,8 @@ const Color NOTICE_TINT = [] {
 TextureButton* picture_button(Node& parent, const char* name, const char* picture,
                               const char* pressed_picture, Vec2 at) {
     auto* b = parent.make_child<TextureButton>(name);
-    b->set_texture_normal(env_art::texture(picture));
-    b->set_texture_pressed(env_art::texture(pressed_picture));
+    b->set_texture_normal(art::texture(picture));
+    b->set_texture_pressed(art::texture(pressed_picture));
     b->set_position(at);
     return b;
 }
@@ -79,7 +79,7 @@ void caption(TextureButton& button, const char* text, int font_size = FONT_BUTTO
 }
 
 void burst_look(Particles& p) {
-    p.set_texture(env_art::texture("Art/Fx/spark.png"));
+    p.set_texture(art::texture("Art/Fx/spark.png"));
     p.set_additive(true);
     p.set_amount(64);
     p.set_lifetime(1.0);
@@ -114,7 +114,7 @@ std::vector<std::string> TitleScreen::pictures() {
 TitleScreen::TitleScreen(std::string version_url)
     : CanvasLayer(NAME, layer_number(LAYER::TITLE)), version_url_(std::move(version_url)) {
     // Still, opaque and over the whole canvas: the one layer that needs no clear under it.
-    auto* bg = make_child<ParallaxLayer>("title_bg", env_art::texture("Art/Bg/sky_color.png"));
+    auto* bg = make_child<ParallaxLayer>("title_bg", art::texture("Art/Bg/sky_color.png"));
     bg->set_motion_scale({0, 0});
     bg->set_blend(Blend::Opaque);
     build_promo();
@@ -133,11 +133,11 @@ void TitleScreen::build_promo() {
     promo_stuff = make_child<Node2D>("promo_stuff");
     promo_stuff->set_position(PROMO_START);
     title_label =
-        promo_stuff->make_child<Sprite>("title_label", env_art::texture("Art/UI/title_logo.png"));
+        promo_stuff->make_child<Sprite>("title_label", art::texture("Art/UI/title_logo.png"));
     title_label->set_position(LOGO_AT);
     title_label->set_scale({LOGO_SCALE, LOGO_SCALE});
     promo_hat_0 =
-        promo_stuff->make_child<Sprite>("promo_hat_0", env_art::texture("Art/UI/promo_hat.png"));
+        promo_stuff->make_child<Sprite>("promo_hat_0", art::texture("Art/UI/promo_hat.png"));
     promo_hat_0->set_hframes(HAT_FRAMES);
     promo_hat_0->set_position(HAT_AT);
     static_promo_text = make_child<Label>("static_promo_text", STATIC_PROMO, FONT_HEADING);
@@ -157,14 +157,14 @@ void TitleScreen::build_play_buttons() {
                                   "Art/UI/btn_play_normal_pressed.png", at(1));
     caption(*play_med_btn, "Normal");
     // The glow sits behind the right end of the Harder button.
-    play_hard_glow = make_child<Sprite>("play_hard_glow", env_art::texture("Art/Fx/glow.png"));
+    play_hard_glow = make_child<Sprite>("play_hard_glow", art::texture("Art/Fx/glow.png"));
     play_hard_glow->set_position(at(2) + play_easy_btn->size() * Vec2{1.0, 0.5});
     play_hard_glow->set_self_modulate(HARDER_DIMMED);
     play_hard_btn = picture_button(*this, "play_hard_btn", "Art/UI/btn_play_harder.png",
                                    "Art/UI/btn_play_harder_pressed.png", at(2));
     caption(*play_hard_btn, HARDER_CAPTION, FONT_BODY); // the long caption in the same room
     // Shown but not yet playable: dimmed as a whole, with no second dimming for the disabled look.
-    play_hard_btn->set_texture_disabled(env_art::texture("Art/UI/btn_play_harder.png"));
+    play_hard_btn->set_texture_disabled(art::texture("Art/UI/btn_play_harder.png"));
     play_hard_btn->set_disabled(true);
     play_hard_btn->set_modulate(HARDER_DIMMED);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/ui/button.hpp"
-#include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/ui/hud.hpp"
 
 namespace vw::game::ui_art {
@@ -21,7 +21,7 @@ std::string button_path(std::string_view name, bool pressed) {
 void add_notice(AnimationPlayer& player, const char* name, Label& lbl, double length,
                 double fade_in) {
     player.add_animation(name, length)
-        .track<double>(env_art::fade(lbl),
+        .track<double>(art::fade(lbl),
                        {{0, fade_in > 0 ? 0.0 : 1.0}, {fade_in, 1}, {length * 0.6, 1}, {length, 0}})
         .call(0, [&lbl] { lbl.show(); })
         .call(length, [&lbl] { lbl.hide(); });
@@ -72,8 +72,8 @@ void hud_animations(Hud& hud) {
 }
 
 void picture_button(TextureButton& btn, std::string_view name) {
-    btn.set_texture_normal(env_art::texture(button_path(name, false)));
-    btn.set_texture_pressed(env_art::texture(button_path(name, true)));
+    btn.set_texture_normal(art::texture(button_path(name, false)));
+    btn.set_texture_pressed(art::texture(button_path(name, true)));
 }
 
 void spend(TextureButton& btn, Label& caption) {
