@@ -125,6 +125,12 @@ TEST_F(Wardrobe, TheLastHatAndTheLastWandAreRefused) {
     press("equip_wand_0");
     EXPECT_EQ(SETTINGS->wands_equipped, (std::vector<int64_t>{0}));
     EXPECT_EQ(lines("popup").back()["text"], "You always need at least 1 wand to cast spells!");
+    // Below the card's item, clear of the tabs and the page title.
+    Json tabs = dump("show_wands_btn");
+    EXPECT_GT(lines("popup").back()["y"].get<double>(),
+              dump("equip_wand_0")["y"].get<double>() + dump("equip_wand_0")["h"].get<double>());
+    EXPECT_GT(lines("popup").back()["y"].get<double>(),
+              tabs["y"].get<double>() + tabs["h"].get<double>());
     EXPECT_EQ(files_written(), std::vector<std::string>(2, "p_data.save"))
         << "a refusal writes nothing";
     EXPECT_EQ(lines("equipment").size(), 3u) << "the start-up line and one per change";

@@ -41,7 +41,7 @@ run wardrobe_hats 150 "60 press wizard_real_ward_btn" --seed 5
 run wardrobe_hat_in_use 170 "60 press wizard_real_ward_btn\n100 press next_hat_btn\n110 press next_hat_btn\n120 press next_hat_btn" --seed 5
 run wardrobe_wands 170 "60 press wizard_real_ward_btn\n100 press show_wands_btn" --seed 5
 run wardrobe_arrow_key 170 "60 press wizard_real_ward_btn\n100 press show_wands_btn\n110 key left" --seed 5
-run wardrobe_notice 190 "60 press wizard_real_ward_btn\n100 press show_wands_btn\n130 press equip_wand_button" --seed 5
+run wardrobe_notice 190 "60 press wizard_real_ward_btn\n100 press show_wands_btn\n130 press equip_wand_0" --seed 5
 run play 1450 "" --autoplay=0.9 --seed 5
 run pause 1470 "1450 focus_lost" --autoplay=0.9 --seed 5
 run end_screen 2610 "" --autoplay=0 --seed 3

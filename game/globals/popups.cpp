@@ -88,7 +88,7 @@ void NotifPopup::show_message() {
     Vec2 size{w, h + h * nmbr_of_lines};
     text->set_position({(size.x - text->size().x) / 2, 0});
     window()->set_content_size(text->size());
-    window()->set_position({0, NOTIF_Y});
+    window()->set_position({0, top});
     window()->popup(size);
 }
 
@@ -103,11 +103,12 @@ void s_error(const std::string& errtxt) {
     GAMESTATE->add_child(std::move(popup));
 }
 
-void s_notif(const std::string& notiftxt, int lines) {
+void s_notif(const std::string& notiftxt, int lines, double top) {
     if (!GAMESTATE) return;
     auto popup = std::make_unique<NotifPopup>();
     popup->errtxt = notiftxt;
     popup->nmbr_of_lines = lines;
+    popup->top = top;
     GAMESTATE->add_child(std::move(popup));
 }
 

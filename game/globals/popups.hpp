@@ -52,6 +52,8 @@ class NotifPopup : public MessagePopup {
   public:
     NotifPopup() : MessagePopup(POPUP_NOTIF_SCENE, "notif") {}
     int nmbr_of_lines = 1;
+    // The window's top edge on the canvas.
+    double top = NOTIF_Y;
     // Beyond this a window would leave the screen.
     static constexpr int MAX_LINES = 12;
 
@@ -63,6 +65,7 @@ class NotifPopup : public MessagePopup {
 // The one way a failure or a notice reaches the player: a popup under GAMESTATE, which outlives
 // every scene. Without GAMESTATE (a service tested alone) nothing is shown.
 void s_error(const std::string& errtxt);
-void s_notif(const std::string& notiftxt, int lines = 1);
+// `top` places a notice clear of what a screen shows in the usual place (the wardrobe's tabs).
+void s_notif(const std::string& notiftxt, int lines = 1, double top = NOTIF_Y);
 
 } // namespace vw::game

@@ -33,6 +33,8 @@ constexpr Rect2 STATE_LINE{{28, 330}, {504, 80}};
 // Black under the state line: the only ground on which both its green and its red keep 4.5:1.
 constexpr Rect2 STATE_STRIP{{12, 342}, {536, 56}};
 constexpr double STRIP_CORNER = 24.0;
+// The refusal shows under the card, clear of the tabs, the page title and the item.
+constexpr double NOTICE_TOP = 648.0;
 constexpr Vec2 MARK_AT{466, 244};
 // Both frame pictures are opaque from this far inside their edges (rounded corners included).
 constexpr double ITEM_FRAME_OPAQUE_INSET = 14.0;
@@ -104,7 +106,7 @@ void EquipButton::equip_on_pressed(std::vector<int64_t>& equipped, int64_t key,
                                    const char* last_notice) {
     AUDIO->play_fx("button");
     if (holds(equipped, key)) {
-        if (equipped.size() <= 1) return s_notif(last_notice, 1);
+        if (equipped.size() <= 1) return s_notif(last_notice, 1, NOTICE_TOP);
         std::erase(equipped, key);
         is_made_visible(false);
     } else {
