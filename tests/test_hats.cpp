@@ -119,19 +119,26 @@ TEST(Hats, EveryHatRowNamesItsOwnPictureAndStill) {
         const HatType& t = Hats::TYPES[k];
         const bool santa = static_cast<int64_t>(k) == Hats::SANTA_HAT_KEY;
         const std::string n = std::to_string(k + 1);
-        EXPECT_EQ(t.texture, santa ? "Art/Hats/santa_hat.png" : "Art/Hats/hat_" + n + ".png");
+        EXPECT_EQ(t.texture_name, santa ? "SANTA_HAT_TEXT" : "HAT_" + n + "_TEXT");
+        EXPECT_EQ(Hats::hat_texture_path(t.texture_name),
+                  santa ? "Art/Hats/santa_hat.png" : "Art/Hats/hat_" + n + ".png");
         EXPECT_EQ(t.still_path, santa ? "Art/Hat_stills/hat_santa_static.png"
                                       : "Art/Hat_stills/hat_" + n + "_static.png");
         EXPECT_DOUBLE_EQ(t.orbit_offset.y, 0);
         EXPECT_GT(t.base_points, 0);
     }
+    EXPECT_EQ(Hats::hat_texture_path("HAT_18_TEXT"), "");
 }
 
 TEST(Hats, NamedKeysPickTheRowsTheyName) {
-    EXPECT_EQ(Hats::TYPES[Hats::HAT_12_KEY].texture, "Art/Hats/hat_12.png");
-    EXPECT_EQ(Hats::TYPES[Hats::HAT_4_KEY].texture, "Art/Hats/hat_4.png");
-    EXPECT_EQ(Hats::TYPES[Hats::HAT_6_KEY].texture, "Art/Hats/hat_6.png");
-    EXPECT_EQ(Hats::TYPES[Hats::SANTA_HAT_KEY].texture, "Art/Hats/santa_hat.png");
+    EXPECT_EQ(Hats::hat_texture_path(Hats::TYPES[Hats::HAT_12_KEY].texture_name),
+              "Art/Hats/hat_12.png");
+    EXPECT_EQ(Hats::hat_texture_path(Hats::TYPES[Hats::HAT_4_KEY].texture_name),
+              "Art/Hats/hat_4.png");
+    EXPECT_EQ(Hats::hat_texture_path(Hats::TYPES[Hats::HAT_6_KEY].texture_name),
+              "Art/Hats/hat_6.png");
+    EXPECT_EQ(Hats::hat_texture_path(Hats::TYPES[Hats::SANTA_HAT_KEY].texture_name),
+              "Art/Hats/santa_hat.png");
     EXPECT_EQ(Hats::WAND_TYPES[Hats::MAGUS_WAND_KEY].name, "Magus Wand");
 }
 
@@ -157,8 +164,8 @@ TEST(Hats, SpecialTypesShareOutlineAndOrbitAndDifferInPictureAndGlow) {
     EXPECT_EQ(heart.orbit_offset, tome.orbit_offset);
     EXPECT_EQ(heart.orbit_offset, (Vec2{53.933, 0}));
     EXPECT_DOUBLE_EQ(heart.base_points, tome.base_points);
-    EXPECT_EQ(heart.texture, "Art/Hats/hat_16.png");
-    EXPECT_EQ(tome.texture, "Art/Hats/hat_17.png");
+    EXPECT_EQ(Hats::hat_texture_path(heart.texture_name), "Art/Hats/hat_16.png");
+    EXPECT_EQ(Hats::hat_texture_path(tome.texture_name), "Art/Hats/hat_17.png");
     EXPECT_EQ(heart.sprite_position, (Vec2{0.784, -30.899}));
     EXPECT_EQ(tome.sprite_position, (Vec2{9.885, -30.899}));
     EXPECT_EQ(heart.effect_scene, "Env/heart_fx");

@@ -23,8 +23,8 @@ constexpr int WIZARD_FRAMES = 25;
 
 std::vector<std::string> hat_scene_files() {
     std::vector<std::string> files;
-    for (std::string_view path : Hats::HAT_TEXTURES)
-        files.emplace_back(path);
+    for (const NamedAsset& a : Hats::HAT_TEXTURES)
+        files.emplace_back(a.path);
     for (const WandType& w : Hats::WAND_TYPES)
         files.emplace_back(w.texture);
     files.insert(files.end(), std::begin(HAT_FX_PICTURES), std::end(HAT_FX_PICTURES));

@@ -91,7 +91,7 @@ void Hat::init_hat(HatFxPools& effects, Vec2 where, SPECIAL_KIND special_kind, b
 void Hat::set_up_type(HatFxPools& effects, SPECIAL_KIND special_kind) {
     auto apply = [this](const auto& row) {
         points_worth = row.base_points;
-        hat_sprite->set_texture(env_art::texture(row.texture));
+        hat_sprite->set_texture(env_art::texture(Hats::hat_texture_path(row.texture_name)));
         hat_sprite->set_position(row.sprite_position);
         hat_area->set_polygon(row.hit_polygon.data(), row.hit_polygon.size());
         orbit_position->set_position(row.orbit_offset);

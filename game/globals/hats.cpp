@@ -37,54 +37,54 @@ using H = Hats;
 
 } // namespace
 
-const std::array<std::string_view, HAT_TYPE_COUNT + 2> Hats::HAT_TEXTURES = std::to_array({
-    H::HAT_1_TEXT,
-    H::HAT_2_TEXT,
-    H::HAT_3_TEXT,
-    H::HAT_4_TEXT,
-    H::HAT_5_TEXT,
-    H::HAT_6_TEXT,
-    H::HAT_7_TEXT,
-    H::HAT_8_TEXT,
-    H::HAT_9_TEXT,
-    H::HAT_10_TEXT,
-    H::HAT_11_TEXT,
-    H::HAT_12_TEXT,
-    H::HAT_13_TEXT,
-    H::HAT_14_TEXT,
-    H::HAT_15_TEXT,
-    H::HAT_16_TEXT,
-    H::HAT_17_TEXT,
-    H::SANTA_HAT_TEXT,
+const std::array<NamedAsset, HAT_TYPE_COUNT + 2> Hats::HAT_TEXTURES = std::to_array<NamedAsset>({
+    {"HAT_1_TEXT", H::HAT_1_TEXT},
+    {"HAT_2_TEXT", H::HAT_2_TEXT},
+    {"HAT_3_TEXT", H::HAT_3_TEXT},
+    {"HAT_4_TEXT", H::HAT_4_TEXT},
+    {"HAT_5_TEXT", H::HAT_5_TEXT},
+    {"HAT_6_TEXT", H::HAT_6_TEXT},
+    {"HAT_7_TEXT", H::HAT_7_TEXT},
+    {"HAT_8_TEXT", H::HAT_8_TEXT},
+    {"HAT_9_TEXT", H::HAT_9_TEXT},
+    {"HAT_10_TEXT", H::HAT_10_TEXT},
+    {"HAT_11_TEXT", H::HAT_11_TEXT},
+    {"HAT_12_TEXT", H::HAT_12_TEXT},
+    {"HAT_13_TEXT", H::HAT_13_TEXT},
+    {"HAT_14_TEXT", H::HAT_14_TEXT},
+    {"HAT_15_TEXT", H::HAT_15_TEXT},
+    {"HAT_16_TEXT", H::HAT_16_TEXT},
+    {"HAT_17_TEXT", H::HAT_17_TEXT},
+    {"SANTA_HAT_TEXT", H::SANTA_HAT_TEXT},
 });
 
 const std::array<HatType, HAT_TYPE_COUNT> Hats::TYPES = std::to_array<HatType>({
-    {H::HAT_1_TEXT, {0, -1.35}, {86, 0}, HIT_POLYGONS[0], H::HAT_1_STILL, 313, 2.0},
-    {H::HAT_2_TEXT, {0, -1.35}, {98, 0}, HIT_POLYGONS[1], H::HAT_2_STILL, 357, 1.6},
-    {H::HAT_3_TEXT, {0, -18}, {108.5, 0}, HIT_POLYGONS[2], H::HAT_3_STILL, 379, 1.4},
-    {H::HAT_4_TEXT, {0, 0}, {112.69, 0}, HIT_POLYGONS[3], H::HAT_4_STILL, 375, 1.0},
-    {H::HAT_5_TEXT, {0, -25.95}, {101.903, 0}, HIT_POLYGONS[4], H::HAT_5_STILL, 373, 1.4},
-    {H::HAT_6_TEXT, {0, 0}, {87.55, 0}, HIT_POLYGONS[5], H::HAT_6_STILL, 313, 1.6},
-    {H::HAT_7_TEXT, {0, -30.028}, {109.198, 0}, HIT_POLYGONS[6], H::HAT_7_STILL, 377, 1.4},
-    {H::HAT_8_TEXT, {0, 0}, {93.958, 0}, HIT_POLYGONS[7], H::HAT_8_STILL, 412, 1.0},
-    {H::HAT_9_TEXT, {-10.807, 3.413}, {88.248, 0}, HIT_POLYGONS[8], H::HAT_9_STILL, 369, 1.5},
-    {H::HAT_10_TEXT, {-1.192, -4.885}, {134.338, 0}, HIT_POLYGONS[9], H::HAT_10_STILL, 443, 1.0},
-    {H::HAT_11_TEXT, {0, 0}, {103.612, 0}, HIT_POLYGONS[10], H::HAT_11_STILL, 347, 1.7},
-    {H::HAT_12_TEXT, {0.794, -12.711}, {103.927, 0}, HIT_POLYGONS[11], H::HAT_12_STILL, 363, 1.1},
-    {H::HAT_13_TEXT, {0, 0}, {93.835, 0}, HIT_POLYGONS[12], H::HAT_13_STILL, 296, 2.2},
-    {H::HAT_14_TEXT, {0, 0}, {87.864, 0}, HIT_POLYGONS[13], H::HAT_14_STILL, 339, 1.8},
-    {H::HAT_15_TEXT, {0, 0}, {90.518, 0}, HIT_POLYGONS[14], H::HAT_15_STILL, 296, 2.2},
-    {H::SANTA_HAT_TEXT, {0, 0}, {64.483, 0}, HIT_POLYGONS[15], H::HAT_SANTA_STILL, 220, 2.9},
+    {"HAT_1_TEXT", {0, -1.35}, {86, 0}, HIT_POLYGONS[0], H::HAT_1_STILL, 313, 2.0},
+    {"HAT_2_TEXT", {0, -1.35}, {98, 0}, HIT_POLYGONS[1], H::HAT_2_STILL, 357, 1.6},
+    {"HAT_3_TEXT", {0, -18}, {108.5, 0}, HIT_POLYGONS[2], H::HAT_3_STILL, 379, 1.4},
+    {"HAT_4_TEXT", {0, 0}, {112.69, 0}, HIT_POLYGONS[3], H::HAT_4_STILL, 375, 1.0},
+    {"HAT_5_TEXT", {0, -25.95}, {101.903, 0}, HIT_POLYGONS[4], H::HAT_5_STILL, 373, 1.4},
+    {"HAT_6_TEXT", {0, 0}, {87.55, 0}, HIT_POLYGONS[5], H::HAT_6_STILL, 313, 1.6},
+    {"HAT_7_TEXT", {0, -30.028}, {109.198, 0}, HIT_POLYGONS[6], H::HAT_7_STILL, 377, 1.4},
+    {"HAT_8_TEXT", {0, 0}, {93.958, 0}, HIT_POLYGONS[7], H::HAT_8_STILL, 412, 1.0},
+    {"HAT_9_TEXT", {-10.807, 3.413}, {88.248, 0}, HIT_POLYGONS[8], H::HAT_9_STILL, 369, 1.5},
+    {"HAT_10_TEXT", {-1.192, -4.885}, {134.338, 0}, HIT_POLYGONS[9], H::HAT_10_STILL, 443, 1.0},
+    {"HAT_11_TEXT", {0, 0}, {103.612, 0}, HIT_POLYGONS[10], H::HAT_11_STILL, 347, 1.7},
+    {"HAT_12_TEXT", {0.794, -12.711}, {103.927, 0}, HIT_POLYGONS[11], H::HAT_12_STILL, 363, 1.1},
+    {"HAT_13_TEXT", {0, 0}, {93.835, 0}, HIT_POLYGONS[12], H::HAT_13_STILL, 296, 2.2},
+    {"HAT_14_TEXT", {0, 0}, {87.864, 0}, HIT_POLYGONS[13], H::HAT_14_STILL, 339, 1.8},
+    {"HAT_15_TEXT", {0, 0}, {90.518, 0}, HIT_POLYGONS[14], H::HAT_15_STILL, 296, 2.2},
+    {"SANTA_HAT_TEXT", {0, 0}, {64.483, 0}, HIT_POLYGONS[15], H::HAT_SANTA_STILL, 220, 2.9},
 });
 
 const std::array<SpecHatType, SPECIAL_KIND_COUNT> Hats::SPEC_TYPES = std::to_array<SpecHatType>({
-    {H::HAT_16_TEXT,
+    {"HAT_16_TEXT",
      {0.784, -30.899},
      {53.933, 0},
      HIT_POLYGONS[SPECIAL_POLYGON],
      2.0,
      H::SPEC_HAT_HEART_FX},
-    {H::HAT_17_TEXT,
+    {"HAT_17_TEXT",
      {9.885, -30.899},
      {53.933, 0},
      HIT_POLYGONS[SPECIAL_POLYGON],
@@ -152,5 +152,11 @@ const std::array<FxColors, 8> Hats::SPELL_FX_COLORS = std::to_array<FxColors>({
     {rgb(0xa476ff), rgb(0x7372ff)},
     {rgb(0xe6cc80), rgb(0xffedbd)},
 });
+
+std::string_view Hats::hat_texture_path(std::string_view texture_name) {
+    for (const NamedAsset& asset : HAT_TEXTURES)
+        if (asset.name == texture_name) return asset.path;
+    return {};
+}
 
 } // namespace vw::game

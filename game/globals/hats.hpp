@@ -23,7 +23,7 @@ inline constexpr size_t SPECIAL_KIND_COUNT = 2;
 using HitPolygon = std::array<Vec2, 12>;
 
 struct HatType {
-    std::string_view texture; // asset path; the play field loads it
+    std::string_view texture_name; // one of the hat's texture constants, resolved by name
     Vec2 sprite_position;
     Vec2 orbit_offset;
     HitPolygon hit_polygon;
@@ -33,7 +33,7 @@ struct HatType {
 };
 
 struct SpecHatType {
-    std::string_view texture;
+    std::string_view texture_name;
     Vec2 sprite_position;
     Vec2 orbit_offset;
     HitPolygon hit_polygon;
@@ -50,6 +50,12 @@ struct WandType {
     std::string_view name;
     double orbit_extension;
     double multiplier;
+};
+
+// A texture constant by its name, as hat rows refer to it.
+struct NamedAsset {
+    std::string_view name;
+    std::string_view path;
 };
 
 using Palette = std::array<Color, 4>;
@@ -121,7 +127,7 @@ class Hats : public Node {
     static constexpr int64_t MAGUS_WAND_KEY = 0;
 
     // Every hat picture: the 16 types, the 17th drawing and the santa hat.
-    static const std::array<std::string_view, HAT_TYPE_COUNT + 2> HAT_TEXTURES;
+    static const std::array<NamedAsset, HAT_TYPE_COUNT + 2> HAT_TEXTURES;
     static const std::array<HatType, HAT_TYPE_COUNT> TYPES;
     static const std::array<SpecHatType, SPECIAL_KIND_COUNT> SPEC_TYPES;
     static const std::array<WandType, WAND_TYPE_COUNT> WAND_TYPES;
@@ -131,6 +137,8 @@ class Hats : public Node {
     static const SpecHatType& spec_type(SPECIAL_KIND kind) {
         return SPEC_TYPES[static_cast<size_t>(kind)];
     }
+    // The path of a hat texture constant named by a row; empty for an unknown name.
+    static std::string_view hat_texture_path(std::string_view texture_name);
 };
 
 } // namespace vw::game
