@@ -7,6 +7,10 @@ dir=${XDG_CACHE_HOME:-$HOME/.cache}/vortel-wizard-web/playwright-core-$version
 module=$dir/node_modules/playwright-core
 if [ ! -f "$module/package.json" ]; then
   mkdir -p "$dir"
-  npm install --prefix "$dir" --no-audit --no-fund --silent "playwright-core@$version" >&2
+  if ! npm install --prefix "$dir" --no-audit --no-fund --loglevel=error \
+    "playwright-core@$version" >&2; then
+    echo "playwright: could not install playwright-core@$version from the npm registry" >&2
+    exit 1
+  fi
 fi
 echo "$module"
