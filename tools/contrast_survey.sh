@@ -32,7 +32,7 @@ jobs_left() { while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n || true; done; }
 run() { jobs_left; screen "$@" & }
 
 run title 150 "" --seed 5
-run loader 64 "60 press play_med_btn" --seed 5
+run loader 84 "60 press play_med_btn" --seed 5
 run help 150 "60 press info_btn" --seed 5
 run credits 170 "60 press info_btn\n100 press credits_btn" --seed 5
 run settings_on 150 "60 press settings_btn" --seed 5
