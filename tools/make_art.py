@@ -182,21 +182,31 @@ def make_fx():
     radial(ctx, 24, 24, 7, [(0, 1), (1, 0.6)])
     save_png(s, "Art/Fx/star.png")
 
-    s, ctx = surface(32, 32)
-    heart(ctx, 16, 16, 13)
+    # the special glows' particles carry a halo of their own, so the cloud round a special hat
+    # reads as light from across the screen
+    s, ctx = surface(48, 48)
+    radial(ctx, 24, 24, 24, [(0, 0.8), (0.5, 0.35), (1, 0)])
+    heart(ctx, 24, 24, 14)
     ctx.set_source_rgba(1, 1, 1, 1)
     ctx.fill()
     save_png(s, "Art/Fx/particle_heart.png")
 
-    s, ctx = surface(32, 32)
-    rrect(ctx, 7, 4, 25, 28, 3)
+    s, ctx = surface(48, 48)
+    radial(ctx, 24, 24, 24, [(0, 0.8), (0.5, 0.35), (1, 0)])
     ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.fill()
+    for side in (-1, 1):  # an open book: two pages meeting at the spine
+        ctx.move_to(24, 17)
+        ctx.curve_to(24 + side * 5, 13, 24 + side * 11, 13, 24 + side * 14, 15)
+        ctx.line_to(24 + side * 14, 33)
+        ctx.curve_to(24 + side * 11, 31, 24 + side * 5, 31, 24, 35)
+        ctx.close_path()
+        ctx.fill()
     ctx.set_source_rgba(0.7, 0.7, 0.75, 1)
-    ctx.set_line_width(1.6)
-    for yy in (10, 15, 20):
-        ctx.move_to(10, yy)
-        ctx.line_to(22, yy)
+    ctx.set_line_width(1.4)
+    for side in (-1, 1):
+        for yy in (20, 25, 30):
+            ctx.move_to(24 + side * 3, yy)
+            ctx.line_to(24 + side * 11, yy - 1)
     ctx.stroke()
     save_png(s, "Art/Fx/particle_page.png")
 

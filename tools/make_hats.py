@@ -340,14 +340,16 @@ def hat_heart():  # special 0
     return [
         line(open_path([(0, -52), (4, -74), (12, -88)]), lw=9),
         line(open_path([(0, -52), (4, -74), (12, -88)]), lw=3.5, color=(0.92, 0.91, 0.95)),
-        part(P(heart, 14, -98, 15), "emb", lw=4),
+        part(P(heart, 14, -100, 20), "emb", lw=4.5),
         part(P(ellipse, 0, 30, 55, 28)),
         part(dome),
         part(P(poly, [(-50, 12), (50, 12), (50, 30), (-50, 30)]), "dark", clip=dome),
         line(P(blob, [(-44, 28), (0, 38), (44, 28)], closed=False)),
-        part(P(heart, 0, -16, 26), "emb", lw=4.5),
-        part(P(heart, 0, -16, 16), "mid", bands=False, outline=False),
-        part(P(ellipse, -8, -24, 5, 4), "emb", bands=False, outline=False),
+        # the emblem fills the dome, outlined twice so it reads at a glance under any tint
+        part(P(heart, 0, -14, 36), "dark", lw=5),
+        part(P(heart, 0, -14, 29), "emb", lw=3),
+        part(P(heart, 0, -14, 17), "mid", bands=False, outline=False),
+        part(P(ellipse, -14, -28, 7, 5), "emb", bands=False, outline=False),
     ]
 
 
@@ -365,8 +367,11 @@ def hat_tome():  # special 1
         part(rpage, "emb", lw=4),
         *[line(open_path([(-44, y), (-26, y - 6), (-8, y + 2)]), lw=2, alpha=0.6) for y in (6, 14, 22)],
         *[line(open_path([(8, y + 2), (26, y - 6), (44, y)]), lw=2, alpha=0.6) for y in (6, 14, 22)],
-        part(P(star, 2, -34, 9), "emb", bands=False),
-        part(P(ellipse, 44, -96, 8, 8), "emb"),
+        # light rising from the open pages: the book reads as magic, not as a label
+        part(P(poly, [(-2, -2), (-30, -40), (-8, -50), (2, -6)]), "emb", bands=False, outline=False),
+        part(P(poly, [(2, -2), (30, -40), (8, -50), (-2, -6)]), "emb", bands=False, outline=False),
+        part(P(star, 0, -40, 16), "emb", bands=False, lw=4),
+        part(P(ellipse, 44, -96, 11, 11), "emb"),
     ]
 
 

@@ -134,7 +134,9 @@ void glow(Particles& p, bool heart) {
     p.set_spread(180);
     p.set_initial_velocity(18, 0.5);
     p.set_gravity({0, -40});
-    p.set_scale_amount(1.1, 0.4);
+    // Added light and a larger scale: a special hat has to stand out from across the screen.
+    p.set_additive(true);
+    p.set_scale_amount(2.0, 0.4);
     p.set_scale_curve(0.6, 0.0);
     p.set_color(Color::from_hex(heart ? "ff5c8a" : "ffd36b"));
     p.set_z_index(Z_FX);
@@ -156,7 +158,7 @@ void tome_close(Particles& p) {
     p.set_gravity({0, 0});
     p.set_scale_amount(1.0, 0.3);
     p.set_scale_curve(0.5, 1.0);
-    p.set_color_ramp({1.0f, 0.85f, 0.45f, 0.35f}, {1.0f, 0.85f, 0.45f, 0.0f});
+    p.set_color_ramp({1.0f, 0.85f, 0.45f, 0.6f}, {1.0f, 0.85f, 0.45f, 0.0f});
     p.set_z_index(Z_FX);
 }
 
