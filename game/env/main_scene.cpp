@@ -8,6 +8,7 @@
 #include "engine/io/staged_loader.hpp"
 #include "game/env/effects.hpp"
 #include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
@@ -93,7 +94,11 @@ void MainScene::ready() {
     // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
     BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
     GAMESTATE->run_continued.connect(this, [this] { continue_run(); });
-    if (GAMESTATE->is_retry()) return wait_for_retry();
+    // A retry goes from the loader straight to the run: its title is never seen.
+    if (GAMESTATE->is_retry()) {
+        canvas_title_screen->set_visible(false);
+        return wait_for_retry();
+    }
     if (start_difficulty_) return new_game_pressed(0, *start_difficulty_);
     show_title();
 }
@@ -128,6 +133,8 @@ void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool
 
 void MainScene::close_title() {
     if (!canvas_title_screen) return;
+    // The loader comes in over the title as it last looked, not over an empty field.
+    if (title_shown_) art::fade_out_scene(*tree());
     canvas_title_screen->disable_play_btns();
     canvas_title_screen->queue_free();
     canvas_title_screen = nullptr;

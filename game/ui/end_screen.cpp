@@ -189,15 +189,22 @@ void EndScreen::disable_btns() {
         b->set_disabled(true);
 }
 
+// The card fades out as it stood before the press, under the title or the loader that comes, so
+// its buttons going dim never shows as a step of its own.
+void EndScreen::leave_screen() {
+    art::fade_out_scene(*tree());
+    disable_btns();
+}
+
 void EndScreen::on_home_btn_pressed() {
     AUDIO->play_fx("button");
-    disable_btns();
+    leave_screen();
     GAMESTATE->leave_run(GameState::Leave::Home);
 }
 
 void EndScreen::on_retry_btn_pressed() {
     AUDIO->play_fx("button");
-    disable_btns();
+    leave_screen();
     GAMESTATE->leave_run(GameState::Leave::Retry);
 }
 
