@@ -1,6 +1,7 @@
 // The run from the title to the end screen and on, through the frame loop: the first run, the
 // HUD, the end screen with its continues and limits, retry, home and the failed loads.
 #include <algorithm>
+#include <functional>
 
 #include "app/game_app.hpp"
 #include "engine/io/staged_loader.hpp"
@@ -219,23 +220,37 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
 }
 
-// A level-up flashes the field light and fades back within half a second.
-TEST_F(Lifecycle, ALevelUpFlashesTheFieldAndFadesBack) {
+// A level-up flashes the field light and fades back within half a second; a new best has a gold
+// moment of its own, over within a second and a half. Neither shows the other's.
+TEST_F(Lifecycle, ALevelUpAndANewBestEachShowAMomentOfTheirOwnAndFadeBack) {
     play_from_title();
-    auto flash = [&] {
+    auto shown = [&](const char* node) {
         app::ScriptAction dump;
         dump.kind = app::ScriptAction::Kind::Dump;
-        dump.name = "level_up_flash";
+        dump.name = node;
         app::act_on_named_node(tree, dump);
-        return lines("dump").back();
+        return lines("dump").back()["visible"] == true;
     };
-    EXPECT_EQ(flash()["visible"], false);
-    GAMESTATE->fx_requested.emit("level_up");
-    frame();
-    Json first = flash();
-    EXPECT_EQ(first["visible"], true);
-    frames(30);
-    EXPECT_EQ(flash()["visible"], false);
+    struct Case {
+        const char* moment;
+        const char* other;
+        std::function<void()> raise;
+        int frames_to_end;
+    };
+    const Case cases[] = {
+        {"level_up_flash", "new_best_moment", [] { GAMESTATE->fx_requested.emit("level_up"); }, 30},
+        {"new_best_moment", "level_up_flash", [] { GAMESTATE->new_highscore.emit(); }, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        EXPECT_FALSE(shown(c.moment));
+        c.raise();
+        frame();
+        EXPECT_TRUE(shown(c.moment));
+        EXPECT_FALSE(shown(c.other));
+        frames(c.frames_to_end);
+        EXPECT_FALSE(shown(c.moment));
+    }
 }
 
 // "New best!" marks a run that set the difficulty's best; the card fades in over its first
