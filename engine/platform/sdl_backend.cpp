@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/platform/backend.hpp"
@@ -45,6 +46,9 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    bool made_here(const TextureData& tex) const {
+        return !tex.gpu_renderer.owner_before(life_) && !life_.owner_before(tex.gpu_renderer);
+    }
     SDL_Texture* upload(TextureData* tex);
     void set_sampling(TextureData& data, SDL_Texture* tex, bool nearest);
     void write_screenshot();
@@ -61,6 +65,7 @@ class SdlBackend final : public Backend {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<const RendererLife> life_ = std::make_shared<RendererLife>();
     std::string shot_path_;
     std::string shot_error_;
     bool shot_ok_ = false;
@@ -158,7 +163,7 @@ SdlBackend::~SdlBackend() {
         SDL_GameControllerClose(c);
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
-        ++renderer_generation();
+        life_.reset();
     }
     if (window_) SDL_DestroyWindow(window_);
     if (controllers_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -223,7 +228,7 @@ void SdlBackend::toggle_fullscreen() {
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
-    if (tex->gpu && tex->gpu_generation == renderer_generation()) return tex->gpu;
+    if (tex->gpu && made_here(*tex)) return tex->gpu;
     if (!tex->surface) return nullptr;
     // A failed upload keeps the pixels and is tried again next frame; the batch draws untextured.
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, tex->surface);
@@ -231,7 +236,7 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
     SDL_FreeSurface(tex->surface);
     tex->surface = nullptr;
     tex->gpu = t;
-    tex->gpu_generation = renderer_generation();
+    tex->gpu_renderer = life_;
     return t;
 }
 
@@ -280,6 +285,7 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
         SDL_RenderFillRect(renderer_, &canvas);
     }
     bool one_to_one = scale == 1.0f;
+    const TextureData* white = white_texture().get();
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(q.vertices().data());
     auto nverts = static_cast<int>(q.vertices().size());
     const auto& cmds = q.commands();
@@ -295,7 +301,7 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
             ++j;
         }
         // Plain shapes go untextured: the rasterizer fills those fastest.
-        bool plain = cmds[i].texture == white_texture().get();
+        bool plain = cmds[i].texture == white;
         SDL_Texture* tex = cmds[i].texture && !plain ? upload(cmds[i].texture) : nullptr;
         if (tex) {
             SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
