@@ -65,6 +65,13 @@ void lose_device(const audio::Mixer& mixer) {
     SDL_PushEvent(&ev);
 }
 
+// The status of the process's one device, opened or not: SDL numbers them from 1.
+SDL_AudioStatus device_status() {
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+        if (SDL_AudioStatus s = SDL_GetAudioDeviceStatus(id); s != SDL_AUDIO_STOPPED) return s;
+    return SDL_AUDIO_STOPPED;
+}
+
 // Length of the audible part of a raw S16 stereo recording, in frames.
 size_t audible_frames(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -138,6 +145,43 @@ TEST_F(AudioDevice, WithoutAnyDeviceEffectsPlayOnSilentlyUntilOneOpens) {
 
     none.reset();
     EXPECT_TRUE(frames_until([&] { return mixer.device_open(); }, [&] { mixer.update(FRAME); }));
+}
+
+// A process about to end leaves its device paused instead of waiting for it to drain, even one
+// its worker opened that no frame has picked up yet; any other mixer closes it. Each case runs
+// in a process of its own, as the switch is for the whole process.
+TEST_F(AudioDevice, AnEndingProcessLeavesItsDevicePausedAndOthersCloseIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        bool ending;
+        bool picked_up;
+        SDL_AudioStatus after;
+    };
+    const Case cases[] = {
+        {"ending, picked up by a frame", true, true, SDL_AUDIO_PAUSED},
+        {"ending, still the worker's", true, false, SDL_AUDIO_PAUSED},
+        {"going on", false, true, SDL_AUDIO_STOPPED},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (c.ending) audio::Mixer::leave_driver_to_exit();
+                test::TempDir dir;
+                {
+                    audio::Mixer mixer(false);
+                    if (c.picked_up) {
+                        if (!opens(mixer)) std::exit(2);
+                        mixer.play(tone(dir, 1.0), 1.0, 0.0, mixer.add_bus("Sounds"));
+                    }
+                }
+                // The sound is freed: a device still playing it would read freed memory.
+                SDL_Delay(50);
+                std::exit(device_status() == c.after ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.what;
+    }
 }
 
 TEST_F(AudioDevice, LostDeviceKeepsTheGameGoingAndIsPickedUpAgain) {

@@ -93,7 +93,10 @@ Mixer::~Mixer() {
     if (state_ == State::Headless) return;
     retry_.reset();
     if (retry_ok_.load() && state_ == State::Trying) state_ = State::Open;
-    if (state_ == State::Open) close_device();
+    if (state_ == State::Open && g_leave_driver.load())
+        leave_device();
+    else if (state_ == State::Open)
+        close_device();
     if (owns_sdl_ && !g_leave_driver.load()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_device_owner.store(nullptr);
 }
@@ -140,6 +143,21 @@ void Mixer::close_device() {
     device_id_.store(0);
     state_ = State::Closed;
     retry_in_ = RETRY_SECONDS;
+}
+
+// Closing waits while SDL lets the device drain, two buffers and the one playing (35 ms). A
+// process about to end need not: paused, the device calls nothing of ours again, and the exit
+// frees it.
+void Mixer::leave_device() {
+    // Opened on the worker, the device may not have been picked up yet.
+    uint32_t id = find_open_device();
+    if (id == 0) {
+        close_device();
+        return;
+    }
+    SDL_PauseAudioDevice(id, 1);
+    drop_music_stream();
+    SDL_DelEventWatch(&Mixer::on_sdl_event, this);
 }
 
 void Mixer::start_retry() {

@@ -34,8 +34,9 @@ class Mixer {
 
     explicit Mixer(bool headless);
     ~Mixer();
-    // For a process about to end: the device still closes, but SDL's audio driver is left for
-    // the exit to free, as quitting it may wait up to a tenth of a second for its device watcher.
+    // For a process about to end: the device is paused, not closed, and it and SDL's audio driver
+    // are left for the exit to free, as closing waits for the device to drain and quitting the
+    // driver may wait up to a tenth of a second for its device watcher.
     static void leave_driver_to_exit();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -94,6 +95,7 @@ class Mixer {
     bool open_device();
     void on_opened();
     void close_device();
+    void leave_device();
     void start_retry();
     void attempt_open();
     void finish_retry();
