@@ -47,8 +47,8 @@ struct AudioService : ::testing::Test {
         audio->seed_pitches(PITCH_SEED);
     }
     Audio* make_audio() {
-        auto* a =
-            tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
+        auto* a = tree.root()->make_child<Audio>(std::make_unique<audio::NullOutput>(),
+                                                 std::filesystem::path(assets.path()).string());
         return a;
     }
     void frames(int n) {
@@ -169,8 +169,8 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     std::ofstream(std::filesystem::path(assets.path()) / "Audio/Music/main_menu.ogg") << "OggS";
     SceneTree tree;
     tree.set_current_scene(std::make_unique<Node>("scene"));
-    auto* audio =
-        tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
+    auto* audio = tree.root()->make_child<Audio>(std::make_unique<audio::NullOutput>(),
+                                                 std::filesystem::path(assets.path()).string());
     game::GameState gs;
     audio->play_music("main_menu");
     tree.frame(1.0 / 60);

@@ -84,15 +84,15 @@ const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music(
     return table;
 }
 
-Audio::Audio(bool headless, std::string asset_dir)
-    : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(headless)),
+Audio::Audio(std::unique_ptr<audio::Output> output, std::string asset_dir)
+    : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(std::move(output))),
       music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
     note_late_files(available_sounds(), false, asset_dir, late_);
     note_late_files(available_music(), true, asset_dir, late_);
     auto decode_sounds = [this, asset_dir] {
         load_all(available_sounds(), sounds_, late_, false, asset_dir, audio::load_sound_file);
     };
-    if (headless)
+    if (mixer_->silent())
         decode_sounds();
     else
         sound_decoding_.emplace(decode_sounds);

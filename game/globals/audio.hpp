@@ -18,7 +18,7 @@ namespace vw::game {
 
 // The sound service: effects by catalogue name, one music track, the buses "Music" and
 // "Sounds". The effects are decoded when the service is made (they are small), so play never
-// touches a file; the device pitches them as they play. Headless, no device is opened and
+// touches a file; the device pitches them as they play. Through a silent output (headless)
 // sounds are only traced.
 class Audio : public vw::Node {
     ServiceSlot<Audio> slot_{AUDIO, this};
@@ -45,7 +45,7 @@ class Audio : public vw::Node {
     static const std::array<MusicEntry, MUSIC_COUNT>& available_music();
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
-    explicit Audio(bool headless = false, std::string asset_dir = {});
+    explicit Audio(std::unique_ptr<audio::Output> output, std::string asset_dir = {});
 
     void play_fx(std::string_view name, double pitch_scale = 1.0);
     // Random pitches come from the service's own generator, so whether sounds play never moves
@@ -109,8 +109,8 @@ class Audio : public vw::Node {
     static constexpr bool ALWAYS_ON = true;
     const bool* sound_on_ = &ALWAYS_ON;
     const bool* music_on_ = &ALWAYS_ON;
-    // With a window the effects decode on a worker, which the first effect played waits for:
-    // the first frame need not. Headless they decode at once.
+    // For a device the effects decode on a worker, which the first effect played waits for:
+    // the first frame need not. For a silent output they decode at once.
     std::optional<Worker> sound_decoding_;
 };
 
