@@ -36,7 +36,7 @@ void create_services(SceneTree& tree, const std::string& data_dir, io::SaveCiphe
     root->make_child<Audio>(sound_output(headless))->seed_pitches(sound_seed);
     AUDIO->follow_switches(SETTINGS->s_enable_sound, SETTINGS->s_enable_music);
     SETTINGS->set_audio_settings();
-    gs->fx_requested.connect([](std::string_view name) { AUDIO->play_fx(name); });
+    gs->fx_requested.connect([](Fx fx) { AUDIO->play_fx(fx); });
     gs->progress_recorded.connect([] { SETTINGS->save_data(); });
     gs->run_left.connect([] { AUDIO->stop_music_playing(); });
     root->make_child<BgLoad>();

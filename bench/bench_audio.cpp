@@ -48,7 +48,7 @@ static void BM_PlayFxRandomPitch(benchmark::State& state) {
     auto* audio = tree.root()->make_child<game::Audio>(std::make_unique<audio::NullOutput>(),
                                                        catalogue().path());
     for (auto _ : state) {
-        audio->play_fx("spell_hit0");
+        audio->play_fx(game::Fx::spell_hit0);
         tree.frame(1.0 / 60);
     }
 }

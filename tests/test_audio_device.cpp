@@ -310,7 +310,7 @@ TEST_F(DiskRecording, RecordedSpellHitIsAsLongAsItsDrawnPitchMakesIt) {
                 std::move(out), std::filesystem::path(dir.path()).string());
             ASSERT_TRUE(opens(device, audio->mixer()));
             audio->seed_pitches(3 + take);
-            audio->play_fx("spell_hit0");
+            audio->play_fx(game::Fx::spell_hit0);
             ASSERT_TRUE(
                 frames_until([&] { return audio->child_count() == 1; }, [&] { tree.frame(0.0); }));
         }
