@@ -14,7 +14,7 @@
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
 #include "app/session.hpp"
-#include "engine/audio/mixer.hpp"
+#include "engine/audio/sdl_output.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;
     // The process ends with the session.
-    vw::audio::Mixer::leave_driver_to_exit();
+    vw::audio::SdlOutput::leave_driver_to_exit();
     // From here a stop signal ends the session as a window's close does: its temporary files
     // removed, its trace whole.
     vw::catch_stop_signals();

@@ -230,7 +230,7 @@ TEST_F(Lifecycle, ALevelUpFlashesTheFieldAndFadesBack) {
         return lines("dump").back();
     };
     EXPECT_EQ(flash()["visible"], false);
-    GAMESTATE->fx_requested.emit("level_up");
+    GAMESTATE->fx_requested.emit(game::Fx::level_up);
     frame();
     Json first = flash();
     EXPECT_EQ(first["visible"], true);

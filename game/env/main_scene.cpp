@@ -99,7 +99,7 @@ void MainScene::ready() {
 }
 
 void MainScene::show_title() {
-    AUDIO->play_music("main_menu");
+    AUDIO->play_music(Track::main_menu);
     canvas_title_screen->on_panel_closed();
     title_shown_ = true;
     trace_screen("title", true);
@@ -122,7 +122,7 @@ void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool
     GAMESTATE->set_difficulty(difficulty);
     GAMESTATE->reset_stats(from_level);
     if (is_retry) return build_run();
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     load_hat_scene();
 }
 
@@ -157,7 +157,7 @@ void MainScene::build_run() {
     canvas_end_screen = add_child(std::make_unique<EndScreen>());
     set_up_play_field();
     canvas_HUD->show();
-    AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
+    AUDIO->play_music(gameplay_rng().coin_flip() ? Track::ingame0 : Track::ingame1);
     if (SETTINGS->first_time_tip) {
         s_notif(FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
@@ -250,7 +250,7 @@ void MainScene::on_spell_hit(Hat* hat) {
         draw_zap(*hat);
         decay_rate = decay_rate_min * (1.0 + GAMESTATE->calc_rotation_speed() * 0.125);
         add_trauma(HIT_TRAUMA);
-        static const char* hits[] = {"spell_hit0", "spell_hit1", "spell_hit2"};
+        static constexpr Fx hits[] = {Fx::spell_hit0, Fx::spell_hit1, Fx::spell_hit2};
         AUDIO->play_fx(hits[gameplay_rng().pick(3)]);
     }
     tree()->call_deferred([h = handle<MainScene>()] {

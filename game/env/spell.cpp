@@ -44,7 +44,7 @@ void Spell::cast_spell() {
     Vec2 at = global_position();
     trace("spell_cast").num("x", at.x).num("y", at.y).num("vx", velocity.x).num("vy", velocity.y);
     spell_cast.emit();
-    AUDIO->play_fx(gameplay_rng().coin_flip() ? "spell_cast0" : "spell_cast1");
+    AUDIO->play_fx(gameplay_rng().coin_flip() ? Fx::spell_cast0 : Fx::spell_cast1);
 }
 
 void Spell::on_spell_area_entered(Area2D* area) {

@@ -127,7 +127,7 @@ void Wizard::void_effect() {
     fx_void_->set_scale({s, s});
     fx_void_->set_rotation_degrees(rng.randf_range(0.0, 720.0));
     fx_void_anim_->play("fx_void");
-    AUDIO->play_fx("retarget_swoosh");
+    AUDIO->play_fx(Fx::retarget_swoosh);
 }
 
 void Wizard::appear_fast() {
@@ -207,7 +207,7 @@ void Wizard::vortel_loop_anim() {
 }
 
 void Wizard::set_lost_message_lbl() {
-    AUDIO->play_fx("nooo");
+    AUDIO->play_fx(Fx::nooo);
     lost_msg_lbl_->set_text(possible_lost_msgs[visual_rng().pick(possible_lost_msgs.size())]);
     lost_msg_lbl_->set_self_modulate({1, 1, 1, 0});
     lost_msg_anim_->play("show_lost_msg");

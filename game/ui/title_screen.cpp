@@ -219,7 +219,7 @@ void TitleScreen::ready() {
 
 // The panel runs on its own from here; the title stays as it is under it.
 template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureButton& opener) {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     auto panel = scene.instance();
     panel->panel_closed.connect(this, [this, &opener] {
         on_panel_closed();
