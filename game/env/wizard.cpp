@@ -141,27 +141,24 @@ void Wizard::appear_fast() {
     show();
 }
 
-void Wizard::appear_to_retarget() {
-    t_appear_to_retarget_->remove_all();
-    set_state(ANIM::APPEAR_TO_RETARGET);
-    lost_msg_lbl_->hide();
+void Wizard::appear_from_void(Tween* t, ANIM anim, const char* figure) {
+    t->remove_all();
+    set_state(anim);
     stop_looping_tweens();
-    set_figure(RETARGET_SPELL_TEXT);
+    set_figure(figure);
     void_effect();
-    spin_in(t_appear_to_retarget_);
-    t_appear_to_retarget_->start();
+    spin_in(t);
+    t->start();
     show();
 }
 
+void Wizard::appear_to_retarget() {
+    lost_msg_lbl_->hide();
+    appear_from_void(t_appear_to_retarget_, ANIM::APPEAR_TO_RETARGET, RETARGET_SPELL_TEXT);
+}
+
 void Wizard::appear_lost() {
-    t_appear_lost_->remove_all();
-    set_state(ANIM::APPEAR_LOST);
-    stop_looping_tweens();
-    set_figure(LOST_UPSET_TEXT);
-    void_effect();
-    spin_in(t_appear_lost_);
-    t_appear_lost_->start();
-    show();
+    appear_from_void(t_appear_lost_, ANIM::APPEAR_LOST, LOST_UPSET_TEXT);
 }
 
 void Wizard::disappear_anim() {
