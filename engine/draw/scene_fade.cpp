@@ -3,31 +3,24 @@
 #include <algorithm>
 
 #include "engine/anim/tween.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/render_tree.hpp"
 
 namespace vw {
 
-namespace {
-PictureMaker& picture_maker() {
-    static PictureMaker make;
-    return make;
-}
-} // namespace
-
-void set_picture_maker(PictureMaker make) {
-    picture_maker() = std::move(make);
-    // A picture outlives no renderer that drew it.
-    scene_fade() = SceneFade{};
+void SceneFade::set_picture_maker(PictureMaker make) {
+    make_ = std::move(make);
+    picture_ = nullptr;
 }
 
 void SceneFade::start(const SceneTree& tree, int layer, double seconds) {
     picture_ = nullptr;
-    if (!picture_maker() || !tree.current_scene() || seconds <= 0.0) return;
+    if (!make_ || !tree.current_scene() || seconds <= 0.0) return;
     RenderQueue scene;
     render_scene(tree, scene);
-    picture_ = picture_maker()(scene);
+    picture_ = make_(scene);
     tree_ = &tree;
     layer_ = layer;
     start_ = tree.time();
@@ -50,8 +43,7 @@ void SceneFade::draw(const SceneTree& tree, RenderQueue& q) {
 }
 
 SceneFade& scene_fade() {
-    static SceneFade fade;
-    return fade;
+    return runtime().scene_fade();
 }
 
 } // namespace vw

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/scene_fade.hpp"
@@ -46,6 +47,9 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    bool made_here(const TextureData& tex) const {
+        return !tex.gpu_renderer.owner_before(life_) && !life_.owner_before(tex.gpu_renderer);
+    }
     SDL_Texture* upload(TextureData* tex);
     void set_sampling(TextureData& data, SDL_Texture* tex, bool nearest);
     void write_screenshot();
@@ -64,6 +68,7 @@ class SdlBackend final : public Backend {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<const RendererLife> life_ = std::make_shared<RendererLife>();
     std::string shot_path_;
     std::string shot_error_;
     bool shot_ok_ = false;
@@ -146,7 +151,7 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
     }
     update_mapping();
     batch_.reserve(1 << 14);
-    set_picture_maker([this](const RenderQueue& q) { return picture(q); });
+    scene_fade().set_picture_maker([this](const RenderQueue& q) { return picture(q); });
     if (opts.vsync) {
         SDL_DisplayMode mode{};
         int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
@@ -158,12 +163,12 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
-    set_picture_maker(nullptr);
+    scene_fade().set_picture_maker(nullptr);
     for (SDL_GameController* c : controllers_)
         SDL_GameControllerClose(c);
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
-        ++renderer_generation();
+        life_.reset();
     }
     if (window_) SDL_DestroyWindow(window_);
     if (controllers_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -228,7 +233,7 @@ void SdlBackend::toggle_fullscreen() {
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
-    if (tex->gpu && tex->gpu_generation == renderer_generation()) return tex->gpu;
+    if (tex->gpu && made_here(*tex)) return tex->gpu;
     if (!tex->surface) return nullptr;
     // A failed upload keeps the pixels and is tried again next frame; the batch draws untextured.
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, tex->surface);
@@ -236,7 +241,7 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
     SDL_FreeSurface(tex->surface);
     tex->surface = nullptr;
     tex->gpu = t;
-    tex->gpu_generation = renderer_generation();
+    tex->gpu_renderer = life_;
     return t;
 }
 
@@ -289,6 +294,7 @@ void SdlBackend::draw_list(const RenderQueue& q, bool one_to_one) {
         SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
         SDL_RenderFillRect(renderer_, &canvas);
     }
+    const TextureData* white = white_texture().get();
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(q.vertices().data());
     auto nverts = static_cast<int>(q.vertices().size());
     const auto& cmds = q.commands();
@@ -304,7 +310,7 @@ void SdlBackend::draw_list(const RenderQueue& q, bool one_to_one) {
             ++j;
         }
         // Plain shapes go untextured: the rasterizer fills those fastest.
-        bool plain = cmds[i].texture == white_texture().get();
+        bool plain = cmds[i].texture == white;
         SDL_Texture* tex = cmds[i].texture && !plain ? upload(cmds[i].texture) : nullptr;
         if (tex) {
             SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
@@ -332,7 +338,7 @@ Texture SdlBackend::picture(const RenderQueue& q) {
     pic->width = box.w;
     pic->height = box.h;
     pic->gpu = target;
-    pic->gpu_generation = renderer_generation();
+    pic->gpu_renderer = life_;
     pic->path = "scene picture";
     if (SDL_SetRenderTarget(renderer_, target) != 0) return nullptr;
     auto scale = static_cast<float>(box.scale);

@@ -17,10 +17,8 @@ constexpr double SCENE_FADE_TIME = 0.25;
 } // namespace
 
 Texture texture(std::string_view path) {
-    // The cache takes whole strings; one kept buffer spares an allocation per lookup.
-    static std::string key;
-    key.assign(path);
-    if (Texture t = io::resource_cache().texture(key)) return t;
+    if (Texture t = io::resource_cache().texture(path)) return t;
+    std::string key(path);
     Texture t = load_texture_file(key);
     // A page's packing fault: this picture should have come with the title, or been waited for.
     if (!t && io::late_file_pending(io::asset_path(key)))

@@ -145,8 +145,8 @@ void Hud::ready() {
     GAMESTATE->extra_life_gained.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->extra_life_lost.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->pallete_changed.connect(this, [this] { change_bg_colors(); });
-    GAMESTATE->fx_requested.connect(this, [this](std::string_view fx) {
-        if (fx == "level_up") level_up_flash();
+    GAMESTATE->fx_requested.connect(this, [this](Fx fx) {
+        if (fx == Fx::level_up) level_up_flash();
     });
     b_n_offset = score_box->position();
     bonus_notif->set_position(bonus_lbl->position() + b_n_offset);
