@@ -431,3 +431,22 @@ TEST(PitchedPlayback, PastTheEndIsSilenceAndAnEmptySoundIsSilent) {
     EXPECT_LE(sounding_frames(out), audio::pitched_frames(100, 1.3));
     EXPECT_EQ(sounding_frames(played(audio::Pcm{}, 1.0, 64, 64)), 0u);
 }
+
+// A mono file stays mono, in half the memory a stereo copy takes, and plays as that copy would:
+// the same on both sides, at any pitch.
+TEST(PitchedPlayback, AMonoSoundPlaysAsItsStereoCopyOnBothSides) {
+    test::TempDir dir;
+    auto path = std::filesystem::path(dir.path()) / "tone.wav";
+    test::write_tone_wav(path, 0.1, audio::SAMPLE_RATE);
+    audio::Pcm mono;
+    std::string error;
+    ASSERT_TRUE(audio::decode_wav_file(path.string(), mono, error)) << error;
+    EXPECT_EQ(mono.channels, 1);
+    EXPECT_EQ(mono.frames(), mono.samples.size());
+    EXPECT_EQ(mono.frames(), static_cast<size_t>(0.1 * audio::SAMPLE_RATE));
+    audio::Pcm stereo;
+    for (int16_t s : mono.samples)
+        stereo.samples.insert(stereo.samples.end(), {s, s});
+    for (double pitch : {1.0, 0.85, 1.15})
+        EXPECT_EQ(played(mono, pitch, 5000, 333), played(stereo, pitch, 5000, 333)) << pitch;
+}

@@ -43,9 +43,10 @@ void SDLCALL play_at_pitch(int, void* stream, int len, void* udata) {
 
 // Starts `pcm` at `pitch` on the free channel `ch`.
 bool play_on_channel(const MixerLibrary& mix, int ch, const Pcm& pcm, double pitch) {
-    size_t frames = pcm.frames();
+    // The device frames the sound's bytes hold: half its own for a mono sound.
+    size_t frames = pcm.samples.size() / CHANNELS;
     if (frames == 0) return false;
-    size_t total = pitched_frames(frames, pitch);
+    size_t total = pitched_frames(pcm.frames(), pitch);
     size_t loops = (total + frames - 1) / frames;
     size_t loop_frames = (total + loops - 1) / loops;
     Carrier& c = g_carriers[static_cast<size_t>(ch)];
