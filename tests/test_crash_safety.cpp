@@ -136,7 +136,9 @@ TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
         // round it is one of the child's.
         bool old_highscore = after.highscore == before.highscore;
         EXPECT_TRUE(old_highscore || after.highscore >= static_cast<double>(saves)) << k;
-        if (rounds > 0) EXPECT_FALSE(old_highscore) << k;
+        if (rounds > 0) {
+            EXPECT_FALSE(old_highscore) << k;
+        }
         if (!old_highscore) ++killed_after_new;
         // The same start again reads the same values: nothing was rewritten or deleted.
         Start again = start_on(dir.path());
