@@ -9,6 +9,7 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/ui/backdrop.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/layers.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
@@ -171,7 +172,9 @@ bool BgLoad::hand_over(const std::shared_ptr<io::PackedScene>& scene) {
     }
     std::unique_ptr<Node> fresh = scene->instance();
     if (!fresh) return false;
-    // The old scene goes before the new one enters, so its creation never meets the old one.
+    // The old scene goes before the new one enters, so its creation never meets the old one; it
+    // fades out under the overlay instead of cutting to the new one there.
+    art::fade_out_scene(*tree());
     tree()->set_current_scene(nullptr);
     tree()->set_current_scene(std::move(fresh));
     return true;
