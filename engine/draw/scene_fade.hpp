@@ -25,6 +25,8 @@ class SceneFade {
     // While the fade lasts, the picture over `tree`'s frame at its share of opacity.
     void draw(const SceneTree& tree, RenderQueue& q);
     bool showing() const { return picture_ != nullptr; }
+    // The layer it lies at while it shows, over the whole canvas.
+    int layer() const { return layer_; }
 
   private:
     PictureMaker make_;

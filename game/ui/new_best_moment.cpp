@@ -12,7 +12,9 @@
 namespace vw::game {
 
 namespace {
-constexpr double RISE = 0.15; // seconds to full light; the rest of SECONDS fades it
+// Seconds to full light, the rest of SECONDS fading it: the light peaks as the notice is fully
+// in, since behind a half-drawn notice it would leave the words too faint to read.
+constexpr double RISE = ui_art::MESSAGE_FADE_IN;
 constexpr float RIM_PEAK = 0.45f;
 constexpr double RIM_WIDTH = 110.0;
 constexpr int RIM_ROWS = 3;
