@@ -25,6 +25,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/www" "$work/data"
 echo '<html><body><p>Latest Vortel Wizard version: 1.0.22</p></body></html>' >"$work/www/version.html"
+# The log is there before the server starts: the loop below may read it first.
+: >"$work/server.log"
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/server.log" 2>&1 &
 server=$!
 port=
