@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/draw/camera2d.hpp"
 #include "engine/draw/render_queue.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/draw/sprite.hpp"
@@ -216,4 +217,36 @@ TEST(RenderQueue, BackdropsAndOpaquePicturesFoldIntoTheDrawList) {
     turner->set_rotation(0.1);
     render_tree(tree, q);
     EXPECT_EQ(drawn_with(q, dot.get()).size(), 2u) << "a turned card hides no upright rectangle";
+}
+
+// A thing of the world drawn at a layer of its own stays where the camera shows it, yet it and
+// what hangs under it lie over that layer's veil; what the tree draws after it is back in the
+// world, under the veil.
+TEST(RenderQueue, AnItemDrawnAtALayerOfItsOwnIsPlacedByTheCameraOverThatLayersVeil) {
+    SceneTree tree;
+    tree.set_current_scene(std::make_unique<Node2D>("scene"));
+    Node* scene = tree.current_scene();
+    auto* cam = scene->make_child<Camera2D>();
+    cam->set_position({100, 40});
+    cam->make_current();
+    Texture dimmed = solid(4, 4, 255, 255, 255), lifted = solid(4, 4, 255, 255, 255),
+            hung = solid(4, 4, 255, 255, 255), after = solid(4, 4, 255, 255, 255);
+    scene->make_child<CanvasLayer>("screen", 1)->make_child<Backdrop>("dim", Color{0, 0, 0, 0.75f});
+    scene->make_child<Sprite>("in_the_world", dimmed)->set_position({300, 300});
+    auto* over = scene->make_child<Sprite>("over_the_dim", lifted);
+    over->set_position({300, 300});
+    over->set_z_index(1);
+    over->set_drawn_layer(1);
+    over->make_child<Sprite>("under_it", hung);
+    scene->make_child<Sprite>("drawn_after", after);
+    RenderQueue q;
+    render_tree(tree, q);
+    ASSERT_EQ(drawn_with(q, lifted.get()).size(), 2u);
+    for (const TextureData* t : {lifted.get(), hung.get()})
+        EXPECT_EQ(drawn_with(q, t)[0].v[0].g, 255);
+    for (const TextureData* t : {dimmed.get(), after.get()})
+        EXPECT_EQ(drawn_with(q, t)[0].v[0].g, 64);
+    EXPECT_EQ(drawn_with(q, lifted.get())[0].v[0].x, drawn_with(q, dimmed.get())[0].v[0].x);
+    EXPECT_EQ(drawn_with(q, lifted.get())[0].v[0].y, drawn_with(q, dimmed.get())[0].v[0].y);
+    EXPECT_NE(drawn_with(q, lifted.get())[0].v[0].x, 300.0f) << "the camera places it";
 }

@@ -519,6 +519,33 @@ TEST(LifecycleCli, TheBotTapsAStartUpErrorPopupAwayAndPlaysOn) {
     EXPECT_EQ(count(p.lines, "end_screen"), 2u);
 }
 
+// The lament is read over the end screen's dim, so the text dump holds it to the contrast
+// minimum; the pause screen's veil covers it with the card.
+TEST(LifecycleCli, TheTextDumpHoldsTheLamentOverTheEndScreenAndNotUnderThePause) {
+    test::TempDir dir;
+    std::string script = dir.file("input.txt");
+    std::ofstream out(script);
+    out << "60 press play_med_btn\n";
+    for (int f = 200; f < 800; f += 97) // flung out of step with the hats: misses end the run
+        out << f << " tap 100 650\n";
+    out << "900 dump_texts\n905 focus_lost\n910 dump_texts\n";
+    out.close();
+    Played p = play_cli("--frames 911 --script " + script);
+    ASSERT_EQ(p.status, 0);
+    auto at = [&](int64_t frame, const std::string& node) {
+        auto it = std::find_if(p.lines.begin(), p.lines.end(), [&](const Json& j) {
+            return j["ev"] == "dump" && j["f"] == frame && j["node"] == node;
+        });
+        return it == p.lines.end() ? Json() : *it;
+    };
+    ASSERT_FALSE(at(900, "lost_msg_lbl").is_null()) << "the run has ended by frame 900";
+    EXPECT_EQ(at(900, "lost_msg_lbl")["layer"], at(900, "curr_score")["layer"]);
+    EXPECT_EQ(at(900, "lost_msg_lbl")["covered"], false);
+    for (const char* node : {"lost_msg_lbl", "curr_score"})
+        EXPECT_EQ(at(910, node)["covered"], true) << node;
+    EXPECT_EQ(at(910, "paused_lbl")["covered"], false);
+}
+
 TEST(LifecycleCli, AScriptPressesThePlayButtonAndReadsTheHud) {
     test::TempDir dir;
     std::string script = dir.file("input.txt");
