@@ -2,17 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/io/files.hpp"
-
 namespace vw::app {
 
 namespace {
 constexpr const char* LOCK_FILE = "game.lock";
 } // namespace
 
-bool hold_data_dir(const std::string& dir) {
-    // Released when the process ends, however it ends.
-    static io::DirectoryLock lock;
+bool hold_data_dir(io::DirectoryLock& lock, const std::string& dir) {
     if (lock.take(dir, LOCK_FILE)) return true;
     std::fprintf(stderr, "vortel-wizard: another game is using the data directory %s\n",
                  dir.c_str());

@@ -14,7 +14,7 @@
 #include "app/save_tool.hpp"
 #include "app/script.hpp"
 #include "app/session.hpp"
-#include "engine/audio/mixer.hpp"
+#include "engine/audio/sdl_output.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/user_dir.hpp"
@@ -78,14 +78,17 @@ int main(int argc, char** argv) {
     if (parsed.kind == vw::app::ParseResult::Kind::Exit) return parsed.exit_code;
     if (!usable_data_dir(opts.data_dir)) return 2;
     if (!opts.save_tool_action.empty()) return vw::app::run_save_tool(opts);
-    // A playback keeps its saves in a directory of its own.
-    if (opts.replay.empty() && !vw::app::hold_data_dir(vw::io::user_data_dir(opts.data_dir)))
+    // A playback keeps its saves in a directory of its own. The lock is held until the process
+    // ends, however it ends; on the heap for the reason the runtime is.
+    auto data_lock = std::make_unique<vw::io::DirectoryLock>();
+    if (opts.replay.empty() &&
+        !vw::app::hold_data_dir(*data_lock, vw::io::user_data_dir(opts.data_dir)))
         return 2;
     if (!vw::app::use_asset_root()) return 2;
     std::vector<vw::app::ScriptAction> script;
     if (!load_script(opts.script, script)) return 2;
     // The process ends with the session.
-    vw::audio::Mixer::leave_driver_to_exit();
+    vw::audio::SdlOutput::leave_driver_to_exit();
     // From here a stop signal ends the session as a window's close does: its temporary files
     // removed, its trace whole.
     vw::catch_stop_signals();

@@ -46,7 +46,8 @@ int run_save_tool(const Options& opts) {
     if (encrypt && !read_stdin(plain)) return fail("cannot read standard input");
     std::string dir = io::user_data_dir(opts.data_dir);
     // Writing under a running game would be undone by it, or undo what it saves.
-    if (encrypt && !hold_data_dir(dir)) return 2;
+    io::DirectoryLock lock;
+    if (encrypt && !hold_data_dir(lock, dir)) return 2;
     io::SaveCipher cipher = game::make_file_cipher(io::device_id(dir));
     std::string path = io::join_path(dir, name);
     if (encrypt) {

@@ -8,6 +8,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/draw/scene_fade.hpp"
 #include "engine/ui/backdrop.hpp"
 #include "engine/ui/button.hpp"
 
@@ -58,7 +59,8 @@ Rect2 on_canvas(const Rect2& box, const Transform2D& view) {
 } // namespace
 
 void dump_shown_texts(SceneTree& tree) {
-    int top_cover = INT_MIN;
+    // The picture of the screen that has just gone lies over the canvas while it fades.
+    int top_cover = scene_fade().showing() ? scene_fade().layer() : INT_MIN;
     tree.for_each_node([&](Node* n) {
         if (covers_canvas(n)) top_cover = std::max(top_cover, layer_of(n).value_or(0));
     });

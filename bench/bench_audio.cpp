@@ -37,7 +37,7 @@ BENCHMARK(BM_RenderPitchedDeviceBuffer)->Unit(benchmark::kMicrosecond);
 static void BM_AudioStartupLoad(benchmark::State& state) {
     std::string dir = catalogue().path();
     for (auto _ : state) {
-        game::Audio audio(true, dir);
+        game::Audio audio(std::make_unique<audio::NullOutput>(), dir);
         benchmark::DoNotOptimize(&audio);
     }
 }
@@ -45,9 +45,10 @@ BENCHMARK(BM_AudioStartupLoad)->Unit(benchmark::kMillisecond);
 
 static void BM_PlayFxRandomPitch(benchmark::State& state) {
     SceneTree tree;
-    auto* audio = tree.root()->make_child<game::Audio>(true, catalogue().path());
+    auto* audio = tree.root()->make_child<game::Audio>(std::make_unique<audio::NullOutput>(),
+                                                       catalogue().path());
     for (auto _ : state) {
-        audio->play_fx("spell_hit0");
+        audio->play_fx(game::Fx::spell_hit0);
         tree.frame(1.0 / 60);
     }
 }

@@ -67,14 +67,17 @@ endfunction()
 
 # The page: the game's own shell, its saves in IndexedDB, the title's files packed beside it,
 # the rest fetched after the title, a manifest and a service worker, and compressed twins of the
-# files that compress (app/web/finish_page.mjs).
+# files that compress (app/web/finish_page.mjs). The lists it is made from are written only when
+# their text changes (file CONFIGURE): scripts/web configures every time, and a page linked
+# again each time would cost each test that builds it half a minute.
 function(vw_web_page target)
   set(web "${PROJECT_SOURCE_DIR}/app/web")
   set(storage "${PROJECT_SOURCE_DIR}/engine/io/storage_web.js")
   # SDL's audio resumes the page's AudioContext on the first touch with these; a response file
   # keeps their '$' from the shell.
   set(rsp "${CMAKE_BINARY_DIR}/web-library-funcs.rsp")
-  file(WRITE "${rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]\n")
+  file(CONFIGURE OUTPUT "${rsp}" @ONLY
+    CONTENT "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]\n")
   vw_page_files(title late beside)
   set(preload "")
   foreach(file IN LISTS title)
@@ -82,7 +85,8 @@ function(vw_web_page target)
   endforeach()
   set(late_list "${CMAKE_BINARY_DIR}/late_file_list.js")
   list(JOIN late "\",\n  \"" quoted)
-  file(WRITE "${late_list}" "var vwLateFiles = [\n  \"${quoted}\"\n];\n")
+  file(CONFIGURE OUTPUT "${late_list}" @ONLY
+    CONTENT "var vwLateFiles = [\n  \"${quoted}\"\n];\n")
   set(shipped ${title} ${late} ${beside})
   list(TRANSFORM shipped PREPEND "${PROJECT_SOURCE_DIR}/")
   # What finish_page.mjs lays out beside the page.
@@ -91,7 +95,7 @@ function(vw_web_page target)
   list(TRANSFORM beside PREPEND "beside ")
   list(JOIN late "\n" late_lines)
   list(JOIN beside "\n" beside_lines)
-  file(WRITE "${page_list}" "${late_lines}\n${beside_lines}\n")
+  file(CONFIGURE OUTPUT "${page_list}" CONTENT "${late_lines}\n${beside_lines}\n" @ONLY)
   set(page_js "${late_list};${web}/late_files.js;${web}/service_worker.js;${web}/finish_page.mjs")
   set_target_properties(${target} PROPERTIES SUFFIX ".html"
     LINK_DEPENDS "${web}/shell.html;${storage};${page_js};${shipped}")

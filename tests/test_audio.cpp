@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/audio/decibels.hpp"
 #include "engine/core/rng.hpp"
@@ -15,6 +16,8 @@
 
 using namespace vw;
 using game::Audio;
+using game::Fx;
+using game::Track;
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -47,8 +50,8 @@ struct AudioService : ::testing::Test {
         audio->seed_pitches(PITCH_SEED);
     }
     Audio* make_audio() {
-        auto* a =
-            tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
+        auto* a = tree.root()->make_child<Audio>(std::make_unique<audio::NullOutput>(),
+                                                 std::filesystem::path(assets.path()).string());
         return a;
     }
     void frames(int n) {
@@ -66,38 +69,51 @@ struct AudioService : ::testing::Test {
 
 TEST_F(AudioService, CatalogueGivesEachNameItsGainAndPitchRule) {
     struct Row {
+        Fx fx;
         const char* name;
         double gain_db;
         bool random;
     };
     const Row rows[] = {
-        {"button", 0.0, false},           {"coins", -12.04, false},    {"spell_cast0", -2.50, true},
-        {"spell_cast1", -2.50, true},     {"spell_hit0", -2.50, true}, {"spell_hit1", -2.50, true},
-        {"spell_hit2", -2.50, true},      {"combo_lost", -2.50, true}, {"lost_pop", -2.50, true},
-        {"retarget_swoosh", -2.50, true}, {"nooo", -2.50, true},       {"level_up", -2.50, true},
-        {"new_best", -2.50, true},
+        {Fx::button, "button", 0.0, false},
+        {Fx::coins, "coins", -12.04, false},
+        {Fx::spell_cast0, "spell_cast0", -2.50, true},
+        {Fx::spell_cast1, "spell_cast1", -2.50, true},
+        {Fx::spell_hit0, "spell_hit0", -2.50, true},
+        {Fx::spell_hit1, "spell_hit1", -2.50, true},
+        {Fx::spell_hit2, "spell_hit2", -2.50, true},
+        {Fx::combo_lost, "combo_lost", -2.50, true},
+        {Fx::lost_pop, "lost_pop", -2.50, true},
+        {Fx::retarget_swoosh, "retarget_swoosh", -2.50, true},
+        {Fx::nooo, "nooo", -2.50, true},
+        {Fx::level_up, "level_up", -2.50, true},
+        {Fx::new_best, "new_best", -2.50, true},
     };
     ASSERT_EQ(std::size(rows), Audio::available_sounds().size());
     Rng expected(PITCH_SEED);
     Rng gameplay = gameplay_rng();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        audio->play_fx(row.name, 1.3);
-        auto line = trace.lines("sound").back();
-        EXPECT_EQ(line["name"], row.name);
-        EXPECT_NEAR(line["gain_db"].get<double>(), row.gain_db, 0.005);
-        double pitch = row.random ? expected.randf_range(0.85, 1.15) : 1.3;
-        EXPECT_EQ(line["pitch"].get<double>(), pitch);
+        // Named in code or by its text at run time, a sound plays the same and traces its text.
+        audio->play_fx(row.fx, 1.3);
+        audio->play_fx_named(row.name, 1.3);
+        auto lines = trace.lines("sound");
+        for (size_t i = lines.size() - 2; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i]["name"], row.name);
+            EXPECT_NEAR(lines[i]["gain_db"].get<double>(), row.gain_db, 0.005);
+            double pitch = row.random ? expected.randf_range(0.85, 1.15) : 1.3;
+            EXPECT_EQ(lines[i]["pitch"].get<double>(), pitch);
+        }
     }
     EXPECT_EQ(gameplay_rng().randi(), gameplay.randi()) << "pitches draw from their own generator";
     EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(AudioService, RepeatedEffectsDrawFreshPitchesButtonsStayPlain) {
-    audio->play_fx("spell_hit0");
-    audio->play_fx("spell_hit0");
-    audio->play_fx("button");
-    audio->play_fx("button");
+    audio->play_fx(Fx::spell_hit0);
+    audio->play_fx(Fx::spell_hit0);
+    audio->play_fx(Fx::button);
+    audio->play_fx(Fx::button);
     auto lines = trace.lines("sound");
     ASSERT_EQ(lines.size(), 4u);
     double a = lines[0]["pitch"], b = lines[1]["pitch"];
@@ -117,8 +133,9 @@ TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
     audio->follow_switches(sound_on, music_on);
     Rng expected = gameplay_rng();
     size_t children = audio->child_count();
+    audio->play_fx(Fx::spell_hit0);
     for (const char* name : {"spell_hit0", "button", "not_a_sound"})
-        audio->play_fx(name);
+        audio->play_fx_named(name);
     EXPECT_EQ(audio->child_count(), children);
     EXPECT_TRUE(trace.lines("sound").empty());
     EXPECT_TRUE(errors().empty());
@@ -127,8 +144,8 @@ TEST_F(AudioService, SoundOffPlaysNothingShowsNothingDrawsNothing) {
 
 TEST_F(AudioService, UnknownSoundShowsItsNameOncePerCallAndDrawsNothing) {
     Rng expected = gameplay_rng();
-    audio->play_fx("spell_hit9");
-    audio->play_fx("spell_hit9");
+    audio->play_fx_named("spell_hit9");
+    audio->play_fx_named("spell_hit9");
     std::string text = "[error] [sound]\n spell_hit9 not found in available sounds";
     EXPECT_EQ(errors(), (std::vector<std::string>{text, text}));
     EXPECT_TRUE(trace.lines("sound").empty());
@@ -137,7 +154,7 @@ TEST_F(AudioService, UnknownSoundShowsItsNameOncePerCallAndDrawsNothing) {
 
 TEST_F(AudioService, PlayerLivesAsLongAsItsSoundThenFreesItself) {
     size_t children = audio->child_count();
-    audio->play_fx("spell_hit0");
+    audio->play_fx(Fx::spell_hit0);
     double pitch = trace.lines("sound").back()["pitch"];
     ASSERT_EQ(audio->child_count(), children + 1);
     int frames_of_sound = static_cast<int>(std::ceil(0.1 / pitch * 60));
@@ -149,14 +166,14 @@ TEST_F(AudioService, PlayerLivesAsLongAsItsSoundThenFreesItself) {
 
 TEST_F(AudioService, BadPitchArgumentsNeverBreakPlayback) {
     for (double pitch : {NaN, 0.0, -3.0, 1e12, std::numeric_limits<double>::infinity()})
-        audio->play_fx("button", pitch);
+        audio->play_fx(Fx::button, pitch);
     frames(60);
     EXPECT_EQ(audio->child_count(), 1u) << "every player ended; only the music player is left";
 }
 
 TEST_F(AudioService, SteadyFramesWithEffectsPlayingDoNotAllocate) {
     for (int i = 0; i < 5; ++i)
-        audio->play_fx("nooo");
+        audio->play_fx(Fx::nooo);
     frames(1);
     test::AllocCounter counter;
     frames(3);
@@ -169,16 +186,16 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
     std::ofstream(std::filesystem::path(assets.path()) / "Audio/Music/main_menu.ogg") << "OggS";
     SceneTree tree;
     tree.set_current_scene(std::make_unique<Node>("scene"));
-    auto* audio =
-        tree.root()->make_child<Audio>(true, std::filesystem::path(assets.path()).string());
+    auto* audio = tree.root()->make_child<Audio>(std::make_unique<audio::NullOutput>(),
+                                                 std::filesystem::path(assets.path()).string());
     game::GameState gs;
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     tree.frame(1.0 / 60);
     tree.frame(1.0 / 60);
     ASSERT_TRUE(audio->is_music_playing());
 
-    audio->play_fx("spell_hit0");
-    audio->play_music("ingame1");
+    audio->play_fx(Fx::spell_hit0);
+    audio->play_music(Track::ingame1);
     tree.frame(1.0 / 60);
     EXPECT_EQ(
         test::popup_texts(gs),
@@ -190,7 +207,7 @@ TEST(AudioFiles, MissingFilesShowTheCatalogueMessagesAndPlayNothing) {
 
 TEST_F(AudioService, MusicStartsOneFrameLaterWithItsGain) {
     // Called before frame N as a press would be: frame N passes, the track starts in frame N + 1.
-    audio->play_music("ingame0");
+    audio->play_music(Track::ingame0);
     frames(1);
     EXPECT_TRUE(trace.lines("music").empty());
     frames(1);
@@ -199,8 +216,10 @@ TEST_F(AudioService, MusicStartsOneFrameLaterWithItsGain) {
     EXPECT_EQ(lines[0]["name"], "ingame0");
     EXPECT_NEAR(lines[0]["gain_db"].get<double>(), -6.94, 0.005);
     EXPECT_TRUE(audio->is_music_playing());
-    for (const char* name : {"main_menu", "ingame1"}) {
-        audio->play_music(name);
+    const std::pair<Track, const char*> others[] = {{Track::main_menu, "main_menu"},
+                                                    {Track::ingame1, "ingame1"}};
+    for (auto [track, name] : others) {
+        audio->play_music(track);
         frames(2);
         EXPECT_EQ(trace.lines("music").back()["name"], name);
         EXPECT_NEAR(trace.lines("music").back()["gain_db"].get<double>(), -1.94, 0.005);
@@ -208,9 +227,9 @@ TEST_F(AudioService, MusicStartsOneFrameLaterWithItsGain) {
 }
 
 TEST_F(AudioService, ReplayingTheTrackStopsItAndStartsItAgainNextFrame) {
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     frames(2);
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     EXPECT_FALSE(audio->is_music_playing());
     frames(2);
     EXPECT_TRUE(audio->is_music_playing());
@@ -218,18 +237,18 @@ TEST_F(AudioService, ReplayingTheTrackStopsItAndStartsItAgainNextFrame) {
 }
 
 TEST_F(AudioService, TwoRequestsInOneFrameStartOnlyTheLater) {
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     frames(2);
-    audio->play_music("ingame0");
-    audio->play_music("ingame1");
+    audio->play_music(Track::ingame0);
+    audio->play_music(Track::ingame1);
     frames(3);
     EXPECT_EQ(music_names(), (std::vector<std::string>{"main_menu", "ingame1"}));
 }
 
 TEST_F(AudioService, UnknownTrackShowsItsKeyAndTheMusicGoesOn) {
-    audio->play_music("main_menu");
+    audio->play_music_named("main_menu");
     frames(2);
-    audio->play_music("boss_theme");
+    audio->play_music_named("boss_theme");
     frames(2);
     EXPECT_EQ(errors(), (std::vector<std::string>{
                             "[error] [sound]\n boss_theme not found in available music"}));
@@ -239,7 +258,7 @@ TEST_F(AudioService, UnknownTrackShowsItsKeyAndTheMusicGoesOn) {
 
 TEST_F(AudioService, StopIsTracedEveryCallAndCancelsAStartStillWaiting) {
     audio->stop_music_playing();
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     audio->stop_music_playing();
     frames(3);
     EXPECT_EQ(trace.lines("music_stop").size(), 2u);
@@ -265,7 +284,7 @@ struct LateAudio : AudioService {
 } // namespace
 
 TEST_F(LateAudio, ATrackStillComingStartsWhenItArrivesAndAnEffectPlaysOnceItHas) {
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     frames(5);
     EXPECT_TRUE(music_names().empty());
     EXPECT_FALSE(audio->is_music_playing());
@@ -276,21 +295,21 @@ TEST_F(LateAudio, ATrackStillComingStartsWhenItArrivesAndAnEffectPlaysOnceItHas)
 
     io::late_file_arrived_for_test(effect);
     frames(1);
-    audio->play_fx("coins");
+    audio->play_fx(Fx::coins);
     EXPECT_EQ(trace.lines("sound").size(), 1u);
     EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(LateAudio, ARequestOrAStopBeforeTheTrackArrivesCancelsIt) {
-    audio->play_music("main_menu");
-    audio->play_music("ingame0");
+    audio->play_music(Track::main_menu);
+    audio->play_music(Track::ingame0);
     frames(2);
     io::late_file_arrived_for_test(track);
     frames(3);
     EXPECT_EQ(music_names(), (std::vector<std::string>{"ingame0"}));
     EXPECT_TRUE(audio->is_music_playing());
 
-    audio->play_music("ingame1");
+    audio->play_music(Track::ingame1);
     audio->stop_music_playing();
     io::late_file_arrived_for_test(other_track);
     frames(3);
@@ -302,14 +321,14 @@ TEST_F(LateAudio, ARequestOrAStopBeforeTheTrackArrivesCancelsIt) {
 TEST_F(AudioService, ASwitchFlippedLaterCountsFromTheNextPlay) {
     bool sound_on = true, music_on = true;
     audio->follow_switches(sound_on, music_on);
-    audio->play_fx("button");
+    audio->play_fx(Fx::button);
     sound_on = false;
-    audio->play_fx("button");
+    audio->play_fx(Fx::button);
     sound_on = true;
-    audio->play_fx("button");
+    audio->play_fx(Fx::button);
     EXPECT_EQ(trace.lines("sound").size(), 2u);
     music_on = false;
-    audio->play_music("main_menu");
+    audio->play_music(Track::main_menu);
     frames(3);
     EXPECT_TRUE(music_names().empty());
 }
@@ -317,8 +336,8 @@ TEST_F(AudioService, ASwitchFlippedLaterCountsFromTheNextPlay) {
 TEST_F(AudioService, MusicOffPlaysNothingShowsNothing) {
     bool sound_on = true, music_on = false;
     audio->follow_switches(sound_on, music_on);
-    audio->play_music("main_menu");
-    audio->play_music("boss_theme");
+    audio->play_music(Track::main_menu);
+    audio->play_music_named("boss_theme");
     frames(3);
     EXPECT_FALSE(audio->is_music_playing());
     EXPECT_TRUE(errors().empty());
@@ -411,4 +430,23 @@ TEST(PitchedPlayback, PastTheEndIsSilenceAndAnEmptySoundIsSilent) {
     auto out = played(in, 1.3, 400, 64);
     EXPECT_LE(sounding_frames(out), audio::pitched_frames(100, 1.3));
     EXPECT_EQ(sounding_frames(played(audio::Pcm{}, 1.0, 64, 64)), 0u);
+}
+
+// A mono file stays mono, in half the memory a stereo copy takes, and plays as that copy would:
+// the same on both sides, at any pitch.
+TEST(PitchedPlayback, AMonoSoundPlaysAsItsStereoCopyOnBothSides) {
+    test::TempDir dir;
+    auto path = std::filesystem::path(dir.path()) / "tone.wav";
+    test::write_tone_wav(path, 0.1, audio::SAMPLE_RATE);
+    audio::Pcm mono;
+    std::string error;
+    ASSERT_TRUE(audio::decode_wav_file(path.string(), mono, error)) << error;
+    EXPECT_EQ(mono.channels, 1);
+    EXPECT_EQ(mono.frames(), mono.samples.size());
+    EXPECT_EQ(mono.frames(), static_cast<size_t>(0.1 * audio::SAMPLE_RATE));
+    audio::Pcm stereo;
+    for (int16_t s : mono.samples)
+        stereo.samples.insert(stereo.samples.end(), {s, s});
+    for (double pitch : {1.0, 0.85, 1.15})
+        EXPECT_EQ(played(mono, pitch, 5000, 333), played(stereo, pitch, 5000, 333)) << pitch;
 }

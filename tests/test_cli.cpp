@@ -138,22 +138,36 @@ TEST(Cli, SeededHeadlessRunsGiveIdenticalTraces) {
 }
 
 // A shot aims at a frame the headless trace found: a window's run, the title's loader included,
-// keeps the same frames, and the same flags give the same picture.
+// keeps the same frames, and the same flags give the same picture, moments drawn from the visual
+// generator and pictures of a screen that has gone included.
 TEST(Cli, AScreenshotShowsTheHeadlessTracesFrameEveryTime) {
     const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120";
-    std::string headless = seeded_trace("shot_h.jsonl", "--headless --frames 500");
-    std::string pictures[2];
-    vw::test::TempDir shots;
-    for (int i = 0; i < 2; ++i) {
-        std::string png = shots.file("shot_" + std::to_string(i) + ".png");
-        std::string traced = seeded_trace(
-            "shot_w.jsonl", "--frames 500 --screenshot " + png + " --at-frame 499", window);
-        EXPECT_EQ(traced, headless);
-        pictures[i] = slurp(png);
-        std::filesystem::remove(png);
+    struct Case {
+        int frames, shot;
+        const char* moment;
+    };
+    // The bot presses Play at frame 31; the run's first points, a new best, come at frame 219.
+    const Case cases[] = {{40, 38, "the title fading out under the loader"},
+                          {500, 233, "the new best's light and stars"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        std::string frames = "--frames " + std::to_string(c.frames);
+        std::string headless = seeded_trace("shot_h.jsonl", "--headless " + frames);
+        std::string pictures[2];
+        vw::test::TempDir shots;
+        for (int i = 0; i < 2; ++i) {
+            std::string png = shots.file("shot_" + std::to_string(i) + ".png");
+            std::string traced = seeded_trace(
+                "shot_w.jsonl",
+                frames + " --screenshot " + png + " --at-frame " + std::to_string(c.shot), window);
+            EXPECT_EQ(traced, headless);
+            pictures[i] = slurp(png);
+            std::filesystem::remove(png);
+        }
+        EXPECT_FALSE(pictures[0].empty());
+        EXPECT_TRUE(pictures[0] == pictures[1])
+            << "two runs of the same flags drew different frames";
     }
-    EXPECT_FALSE(pictures[0].empty());
-    EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same flags drew different frames";
 }
 
 TEST(Cli, AutoplaySkillDefaultsToNineTenths) {

@@ -10,9 +10,12 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/draw/texture.hpp"
+#include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
 #include "engine/io/staged_loader.hpp"
 #include "engine/physics/area2d.hpp"
+#include "engine/ui/font.hpp"
 #include "tests/support/alloc_counter.hpp"
 
 using namespace vw;
@@ -356,7 +359,8 @@ TEST(Timer, OneShotTimesOutOnce) {
 }
 
 // A runtime made on top of another starts clean, and the one below comes back as it was when
-// the new one ends: its nodes, generators, caches and scene assets.
+// the new one ends: its nodes, generators, caches, made pictures, fonts, scene assets and late
+// files.
 TEST(Runtime, AFreshOneStartsCleanAndTheOneBelowComesBack) {
     Runtime below;
     below.seed_sequence = 9;
@@ -365,6 +369,9 @@ TEST(Runtime, AFreshOneStartsCleanAndTheOneBelowComesBack) {
     Handle<Node> handle = kept.handle<Node>();
     io::resource_cache().put("Art/a.png", std::make_shared<TextureData>());
     io::register_scene_asset("test/scene", {});
+    io::set_late_files_for_test({"Art/late.png"});
+    const TextureData* white = white_texture().get();
+    const Font* font = Font::get(FONT_BODY);
     uint32_t next_draw = Rng(below.gameplay_rng).randi();
     {
         Runtime fresh;
@@ -372,6 +379,9 @@ TEST(Runtime, AFreshOneStartsCleanAndTheOneBelowComesBack) {
         EXPECT_EQ(gameplay_rng().last_seed(), 0u);
         EXPECT_EQ(io::resource_cache().size(), 0u);
         EXPECT_FALSE(io::find_scene_asset("test/scene"));
+        EXPECT_FALSE(io::late_file_pending("Art/late.png"));
+        EXPECT_NE(white_texture().get(), white);
+        EXPECT_NE(Font::get(FONT_BODY), font);
         Node inner("inner");
         EXPECT_EQ(inner.handle<Node>().get(), &inner);
     }
@@ -381,6 +391,9 @@ TEST(Runtime, AFreshOneStartsCleanAndTheOneBelowComesBack) {
     EXPECT_EQ(gameplay_rng().randi(), next_draw);
     EXPECT_TRUE(io::resource_cache().contains("Art/a.png"));
     EXPECT_TRUE(io::find_scene_asset("test/scene"));
+    EXPECT_TRUE(io::late_file_pending("Art/late.png"));
+    EXPECT_EQ(white_texture().get(), white);
+    EXPECT_EQ(Font::get(FONT_BODY), font);
 }
 
 TEST(Rng, SeedSequenceMakesReseedsRepeatable) {

@@ -22,8 +22,6 @@ using namespace vw;
 using game::Settings;
 
 namespace {
-const char* const SAVE_FILES[] = {"settings.save", "data.save", "p_data.save"};
-
 std::unique_ptr<Settings> settings_on(const std::string& dir, game::GameState& gs) {
     return std::make_unique<Settings>(dir, game::make_file_cipher(io::device_id(dir)), gs.progress);
 }
@@ -72,16 +70,16 @@ std::vector<std::string> leftovers(const std::string& dir) {
 } // namespace
 
 // The saving code of the game in a child process that saves all three files over and over, killed
-// after a random time: hundreds of deaths at every point of a save (the write, the flush, the
-// rename), each followed by a start on what it left.
+// in its first, second or third round of saves at a random moment of that round: hundreds of
+// deaths at every point of a save (the write, the flush, the rename), each followed by a start on
+// what it left. The child tells each round it finishes, so how many rounds a kill waits for does
+// not depend on how fast this machine runs the child.
 TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
     test::TempDir dir(scratch_place());
     {
         game::GameState gs;
         settings_on(dir.path(), gs)->start_up();
     }
-    // Kills fall within the first three rounds of saves of each child, however fast this
-    // machine and build save.
     auto t0 = std::chrono::steady_clock::now();
     {
         game::GameState gs;
@@ -91,42 +89,54 @@ TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
     }
     auto round = (std::chrono::steady_clock::now() - t0) / 20;
     std::mt19937 rng(13);
-    std::uniform_int_distribution<int64_t> wait_ns(0, 3 * round / std::chrono::nanoseconds(1));
+    std::uniform_int_distribution<int> rounds_done(0, 2);
+    std::uniform_int_distribution<int64_t> wait_ns(0, round / std::chrono::nanoseconds(1));
     int64_t saves = 0; // the saves each child starts from, so that every new file differs
     int killed_after_new = 0;
+    int killed_after_a_round = 0;
     const int KILLS = 400;
     for (int k = 0; k < KILLS; ++k) {
         Start before = start_on(dir.path());
         ASSERT_TRUE(before.popups.empty());
         saves += 1000;
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(progress[0]);
             game::GameState gs;
             auto s = settings_on(dir.path(), gs);
-            // Set up: the saving starts now.
-            if (::write(ready[1], "r", 1) != 1) ::_exit(1);
-            for (int64_t i = saves;; ++i)
+            // One byte when set up, then one after each round of saves.
+            if (::write(progress[1], "r", 1) != 1) ::_exit(1);
+            for (int64_t i = saves;; ++i) {
                 save_all(*s, i);
+                if (::write(progress[1], "s", 1) != 1) ::_exit(1);
+            }
         }
+        ::close(progress[1]);
+        int rounds = rounds_done(rng);
         char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
+        for (int r = 0; r <= rounds; ++r)
+            ASSERT_EQ(::read(progress[0], &byte, 1), 1);
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(progress[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
+        if (rounds > 0) ++killed_after_a_round;
 
         Start after = start_on(dir.path());
         ASSERT_TRUE(after.popups.empty()) << "kill " << k << ": " << after.popups.at(0);
         EXPECT_TRUE(leftovers(dir.path()).empty()) << "the start removes a killed save's temporary";
-        // Each file is the one before this child, or one of the child's saves.
+        // Each file is the one before this child, or one of the child's saves; after a whole
+        // round it is one of the child's.
         bool old_highscore = after.highscore == before.highscore;
         EXPECT_TRUE(old_highscore || after.highscore >= static_cast<double>(saves)) << k;
+        if (rounds > 0) {
+            EXPECT_FALSE(old_highscore) << k;
+        }
         if (!old_highscore) ++killed_after_new;
         // The same start again reads the same values: nothing was rewritten or deleted.
         Start again = start_on(dir.path());
@@ -134,8 +144,10 @@ TEST(CrashSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
         EXPECT_EQ(again.music_volume, after.music_volume);
         EXPECT_EQ(again.wand, after.wand);
     }
-    // Both outcomes were met many times: the kills fell before and after renames.
-    EXPECT_GT(killed_after_new, KILLS / 10);
+    // Both outcomes were met: kills fell after renames (at least every kill after a whole round)
+    // and before them.
+    EXPECT_GE(killed_after_new, killed_after_a_round);
+    EXPECT_GT(killed_after_a_round, KILLS / 2);
     EXPECT_LT(killed_after_new, KILLS);
 }
 

@@ -9,15 +9,11 @@
 namespace vw::test_env {
 namespace {
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 TEST_F(PlayField, FirstHatCatchesTheSpellWithoutATapAndScoresZero) {
     MainScene* s = start_run();
     ASSERT_TRUE(frames_until([&] { return holder() != nullptr; }, 5));
     Hat* first = holder();
-    EXPECT_TRUE(first->facing_opposite);
+    EXPECT_TRUE(first->facing_opposite());
     EXPECT_TRUE(lines("spell_cast").empty());
     auto scores = lines("score_changed");
     ASSERT_EQ(scores.size(), 1u);
@@ -33,10 +29,11 @@ TEST_F(PlayField, FirstHatCatchesTheSpellWithoutATapAndScoresZero) {
     EXPECT_EQ(s->trauma, 0.0);
     EXPECT_FALSE(contains(sounds(), "spell_hit0") || contains(sounds(), "spell_hit1") ||
                  contains(sounds(), "spell_hit2"));
-    EXPECT_FALSE(first->points_gained_lbl->visible());
-    EXPECT_EQ(first->special_fx.get(), nullptr) << "the first hat's burst dies out unseen";
-    EXPECT_NEAR(first->hat_area->rotation_degrees(), 180.0, 2.0);
-    EXPECT_EQ(first->pivot->rotation(), 0.0) << "the first hat's pivot is never turned";
+    EXPECT_FALSE(first->find_as<Label>("points_gained_lbl")->visible());
+    EXPECT_EQ(first->special_fx().get(), nullptr) << "the first hat's burst dies out unseen";
+    EXPECT_NEAR(first->hat_area().rotation_degrees(), 180.0, 2.0);
+    EXPECT_EQ(first->find_as<Node2D>("pivot")->rotation(), 0.0)
+        << "the first hat's pivot is never turned";
     // The spawn decision at score 0 gives a single hat ahead.
     frame();
     ASSERT_EQ(hats_ahead().size(), 1u);
@@ -63,7 +60,7 @@ TEST_F(PlayField, ACastFliesAndTheHatAheadCatchesAndScores) {
                 1e-6);
     // Camera and wizard stand on the catching hat's hit area.
     auto cams = lines("camera");
-    Vec2 area = next->hat_area->global_position();
+    Vec2 area = next->hat_area().global_position();
     EXPECT_NEAR(s->camera->position().x, cams.back()["x"].get<double>(), 1e-9);
     EXPECT_NEAR((s->wizard->position() - s->camera->position()).length(), 0.0, 1e-9);
     EXPECT_LT((s->camera->position() - area).length(), 40.0);
@@ -74,7 +71,7 @@ TEST_F(PlayField, ACastFliesAndTheHatAheadCatchesAndScores) {
     // Scored with bonus 1 and the wand's multiplier; streak, shake and a hit sound.
     auto scores = lines("score_changed");
     EXPECT_DOUBLE_EQ(scores.back()["new"].get<double>(),
-                     next->points_worth * 1.0 * GAMESTATE->score_multiplier());
+                     next->points_worth() * 1.0 * GAMESTATE->score_multiplier());
     auto zaps = lines("zap");
     ASSERT_EQ(zaps.size(), 1u);
     EXPECT_NEAR(zaps[0]["scale_x"].get<double>(),
@@ -115,7 +112,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     Hat* top = s->double_spawn_hat_top.get();
     Hat* bot = s->double_spawn_hat_bot.get();
     ASSERT_TRUE(top && bot);
-    EXPECT_TRUE(top->special == SPECIAL_KIND::HEART || bot->special == SPECIAL_KIND::HEART);
+    EXPECT_TRUE(top->special() == SPECIAL_KIND::HEART || bot->special() == SPECIAL_KIND::HEART);
     EXPECT_LT(top->position().y, bot->position().y);
     GAMESTATE->stats.extra_lives = 1;
     GAMESTATE->stats.bonus = 12;
@@ -123,7 +120,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     // Nothing on the line of the cast.
     top->set_position(top->position() + Vec2{0, -3000});
     bot->set_position(bot->position() + Vec2{0, 3000});
-    Vec2 left_from = holder()->hat_area->global_position();
+    Vec2 left_from = holder()->hat_area().global_position();
     tap();
     ASSERT_TRUE(frames_until([&] { return !lines("spell_failed").empty(); }, 200));
     EXPECT_EQ(lines("spell_failed").size(), 1u);
@@ -138,7 +135,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     for (const Json& j : lines("wizard"))
         if (j["anim"] == "APPEAR_TO_RETARGET") retarget_at = j["f"];
     Json r = lines("redirect")[0];
-    EXPECT_EQ(r["target"], top->id);
+    EXPECT_EQ(r["target"], top->id());
     EXPECT_EQ(r["f"].get<int>() - retarget_at, 72);
     Vec2 v{r["vx"], r["vy"]};
     EXPECT_NEAR(v.length(), 1520.0, 1e-6);
@@ -156,7 +153,7 @@ TEST_F(PlayField, AMissCoveredByAHeartRedirectsToTheUpperHatOfAPair) {
     EXPECT_NE(s->double_spawn_hat_top.get(), top);
     EXPECT_FALSE(s->double_spawn_hat_bot);
     ASSERT_TRUE(bot_h);
-    EXPECT_TRUE(bot_h->should_free);
+    EXPECT_TRUE(bot_h->should_free());
     EXPECT_TRUE(frames_until([&] { return !bot_h; }, 60));
     EXPECT_EQ(lines("spell_failed").size(), 1u) << "a redirected flight never reports a miss";
 }
@@ -207,8 +204,8 @@ TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
         Hat* taken = take_top ? top : bot;
         Hat* other = take_top ? bot : top;
         Handle<Hat> other_h = other->handle<Hat>();
-        Handle<HatFx> other_fx = other->special_fx;
-        bool other_special = other->special != SPECIAL_KIND::NONE;
+        Handle<HatFx> other_fx = other->special_fx();
+        bool other_special = other->special() != SPECIAL_KIND::NONE;
         other->set_position(other->position() + Vec2{0, 3000}); // off the line of the cast
         hop_to(*taken);
         Vec2 root = taken->position();
@@ -216,7 +213,7 @@ TEST_F(PlayField, CatchingEitherHatOfAPairDismissesTheOther) {
         EXPECT_NE(s->double_spawn_hat_top.get(), bot);
         EXPECT_FALSE(s->double_spawn_hat_bot);
         ASSERT_TRUE(other_h);
-        EXPECT_TRUE(other_h->should_free);
+        EXPECT_TRUE(other_h->should_free());
         frame();
         // A glow fades for 3 s; a burst vanishes at once.
         EXPECT_EQ(static_cast<bool>(other_fx), other_special);
@@ -264,26 +261,32 @@ TEST_F(PlayField, TheLastMissEndsTheRunAfterTheLament) {
     EXPECT_EQ(holder(), nullptr);
 }
 
-// Turns are counted since the capture, whichever way the hat spins.
+// Turns are counted since the capture, whichever way the hat spins: the first hat of a run turns
+// its own way, a hat the spell comes into below its middle the other way round.
 TEST_F(PlayField, TheOrbitLimitComesEvery450DegreesOnNormalBothWays) {
-    for (double sign : {1.0, -1.0}) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "the first hat");
         start_run();
         ASSERT_TRUE(frames_until([&] { return holder() != nullptr; }, 5));
+        if (reversed) {
+            frames(2);
+            hop_to(*hats_ahead().at(0), 40);
+        }
+        ASSERT_EQ(lines("hat_captured").back()["reversed"], reversed);
         Hat* hat = holder();
-        hat->rotation_speed *= sign;
+        EXPECT_EQ(hat->rotation_speed() < 0, reversed);
         GAMESTATE->stats.bonus = 9;
-        size_t before = lines("orbit_limit_reached").size();
-        int from = static_cast<int>(tree.frame_count());
-        ASSERT_TRUE(
-            frames_until([&] { return lines("orbit_limit_reached").size() > before; }, 600));
-        double turned = std::abs(hat->hat_area->rotation() - hat->orbit_start);
-        EXPECT_EQ(turned, 0.0) << "the count starts again from the limit";
-        int frames_taken = static_cast<int>(tree.frame_count()) - from;
-        double expected = TAU * 1.25 / std::abs(hat->rotation_speed) * 60.0;
-        EXPECT_NEAR(frames_taken, expected, 2.0) << "sign " << sign;
-        EXPECT_EQ(GAMESTATE->stats.bonus, 1.0);
-        ASSERT_TRUE(
-            frames_until([&] { return lines("orbit_limit_reached").size() > before + 1; }, 600));
+        // The count starts at the capture and again at each limit.
+        double expected = TAU * 1.25 / std::abs(hat->rotation_speed()) * 60.0;
+        for (int limit = 0; limit < 2; ++limit) {
+            size_t before = lines("orbit_limit_reached").size();
+            int from = static_cast<int>(tree.frame_count());
+            ASSERT_TRUE(
+                frames_until([&] { return lines("orbit_limit_reached").size() > before; }, 600));
+            int frames_taken = static_cast<int>(tree.frame_count()) - from;
+            EXPECT_NEAR(frames_taken, expected, 2.0) << "limit " << limit;
+            EXPECT_EQ(GAMESTATE->stats.bonus, 1.0);
+        }
         tree.set_current_scene(nullptr);
     }
 }

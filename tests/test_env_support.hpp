@@ -2,6 +2,7 @@
 // A play field with the services it needs, driven frame by frame as the headless app drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,10 @@ namespace vw::test_env {
 
 using namespace vw::game;
 using Json = nlohmann::json;
+
+inline bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 class PlayField : protected test::FreshRuntime, public ::testing::Test {
   protected:
@@ -96,17 +101,19 @@ class PlayField : protected test::FreshRuntime, public ::testing::Test {
     }
     void tap() { tree.push_input({InputEvent::Type::TouchDown, {640, 360}, false}); }
 
-    // Puts `hat` `distance` px down the line the spell would be cast along now.
-    void place_on_aim(Hat& hat, double distance = 650) {
+    // Puts `hat` `distance` px down the line the spell would be cast along now, its hit area
+    // `above` px up from the line (the spell then comes in below its middle).
+    void place_on_aim(Hat& hat, double distance = 650, double above = 0) {
         Vec2 from = spell()->global_position();
         Vec2 dir = spell()->global_transform().x.normalized();
-        hat.set_position(from + dir * distance - hat.hat_area->position());
+        Vec2 down{-dir.y, dir.x};
+        hat.set_position(from + dir * distance - down * above - hat.hat_area().position());
     }
     // Casts toward `hat` and runs until it has caught the spell.
-    void hop_to(Hat& hat) {
+    void hop_to(Hat& hat, double above = 0) {
         wait_castable();
         wait_aim_ahead();
-        place_on_aim(hat);
+        place_on_aim(hat, 650, above);
         tap();
         Handle<Hat> target = hat.handle<Hat>();
         ASSERT_TRUE(frames_until([&] { return holder() && holder() == target.get(); }, 200));
@@ -116,7 +123,7 @@ class PlayField : protected test::FreshRuntime, public ::testing::Test {
         std::vector<Hat*> out;
         for (Node* n : tree.group(GameState::HAT_GROUP)) {
             auto* h = static_cast<Hat*>(n);
-            if (h != holder() && !h->should_free) out.push_back(h);
+            if (h != holder() && !h->should_free()) out.push_back(h);
         }
         return out;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/core/rng.hpp"
 #include "engine/core/trace.hpp"
+#include "game/globals/audio.hpp"
 #include "game/globals/gamestate.hpp"
 #include "game/globals/hats.hpp"
 #include "support/alloc_counter.hpp"
@@ -32,7 +33,9 @@ class GameStateTest : protected test::FreshRuntime, public ::testing::Test {
   protected:
     void SetUp() override {
         runtime.seed_sequence = 1000;
-        gs.fx_requested.connect([this](std::string_view name) { fx.emplace_back(name); });
+        gs.fx_requested.connect([this](Fx f) {
+            fx.emplace_back(Audio::available_sounds()[static_cast<size_t>(f)].name);
+        });
         gs.score_changed.connect([this](double o, double n, bool tome) {
             scores.push_back({o, n, tome});
         });
@@ -752,7 +755,7 @@ TEST_F(GameStateTest, RulesAllocateNothingOnThePlayPath) {
     double shown = 0;
     gs.score_changed.connect([&](double, double n, bool) { shown = n; });
     gs.bonus_changed.connect([&](double b, Color) { shown += b; });
-    gs.fx_requested.connect([&](std::string_view name) { shown += double(name.size()); });
+    gs.fx_requested.connect([&](Fx fx) { shown += static_cast<double>(fx); });
     start_run(1);
     capture(4); // warm the trace file's buffer
     gs.calc_special_hat();

@@ -1,11 +1,17 @@
 // The run from the title to the end screen and on, through the frame loop: the first run, the
 // HUD, the end screen with its continues and limits, retry, home and the failed loads.
 #include <algorithm>
+#include <functional>
 
 #include "app/game_app.hpp"
+#include "engine/io/resource_cache.hpp"
 #include "engine/io/staged_loader.hpp"
+#include "game/env/effects.hpp"
 #include "game/env/env_art.hpp"
+#include "game/env/wizard.hpp"
 #include "game/globals/popups.hpp"
+#include "game/ui/end_screen.hpp"
+#include "game/ui/hud.hpp"
 #include "game/ui/ui_art.hpp"
 #include "support/popup_texts.hpp"
 #include "support/run_game.hpp"
@@ -16,10 +22,6 @@ namespace vw::test_env {
 namespace {
 
 using test::popup_texts;
-
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
 
 class Lifecycle : public PlayField {
   protected:
@@ -219,23 +221,38 @@ TEST_F(Lifecycle, EndScreenReportsTheRunAndSwitchesEachContinueOffAtItsLimit) {
     EXPECT_EQ(lines("file_written").back()["file"], "data.save");
 }
 
-// A level-up flashes the field light and fades back within half a second.
-TEST_F(Lifecycle, ALevelUpFlashesTheFieldAndFadesBack) {
+// A level-up flashes the field light and fades back within half a second; a new best has a gold
+// moment of its own, over within a second and a half. Neither shows the other's.
+TEST_F(Lifecycle, ALevelUpAndANewBestEachShowAMomentOfTheirOwnAndFadeBack) {
     play_from_title();
-    auto flash = [&] {
+    auto shown = [&](const char* node) {
         app::ScriptAction dump;
         dump.kind = app::ScriptAction::Kind::Dump;
-        dump.name = "level_up_flash";
+        dump.name = node;
         app::act_on_named_node(tree, dump);
-        return lines("dump").back();
+        return lines("dump").back()["visible"] == true;
     };
-    EXPECT_EQ(flash()["visible"], false);
-    GAMESTATE->fx_requested.emit("level_up");
-    frame();
-    Json first = flash();
-    EXPECT_EQ(first["visible"], true);
-    frames(30);
-    EXPECT_EQ(flash()["visible"], false);
+    struct Case {
+        const char* moment;
+        const char* other;
+        std::function<void()> raise;
+        int frames_to_end;
+    };
+    const Case cases[] = {
+        {"level_up_flash", "new_best_moment",
+         [] { GAMESTATE->fx_requested.emit(game::Fx::level_up); }, 30},
+        {"new_best_moment", "level_up_flash", [] { GAMESTATE->new_highscore.emit(); }, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        EXPECT_FALSE(shown(c.moment));
+        c.raise();
+        frame();
+        EXPECT_TRUE(shown(c.moment));
+        EXPECT_FALSE(shown(c.other));
+        frames(c.frames_to_end);
+        EXPECT_FALSE(shown(c.moment));
+    }
 }
 
 // "New best!" marks a run that set the difficulty's best; the card fades in over its first
@@ -396,6 +413,52 @@ TEST_F(Lifecycle, AFailedLoadShowsItsPopupAndLeavesAWorkingTitle) {
         EXPECT_TRUE(popup_texts(*GAMESTATE).empty());
         press(*scene()->canvas_title_screen->play_med_btn);
         ASSERT_TRUE(frames_until([&] { return playing(); })) << static_cast<int>(way);
+        tree.set_current_scene(nullptr);
+    }
+}
+
+// What a scene asset's loader decodes before its first build is every picture its builders show,
+// and nothing else: for the main scene the wizard, the spell and the zaps; for the hat scene a hat
+// of every row with every wand and each special, their effects, the HUD and the end screen.
+TEST_F(Lifecycle, EachSceneAssetListsThePicturesItsBuildersLoad) {
+    HatFxPools effects; // outlives the field, whose hats take their effects from it
+    auto every_hat = [&effects](Node2D& field) {
+        for (size_t key = 0; key < Hats::TYPES.size(); ++key) {
+            SETTINGS->hats_equipped = {static_cast<int64_t>(key)};
+            SETTINGS->wands_equipped = {static_cast<int64_t>(key % Hats::WAND_TYPES.size())};
+            field.make_child<Hat>()->init_hat(effects, static_cast<int>(key), {});
+        }
+        for (SPECIAL_KIND special : {SPECIAL_KIND::HEART, SPECIAL_KIND::TOME})
+            field.make_child<Hat>()->init_hat(effects, 0, {}, special);
+    };
+    struct Case {
+        const char* scene;
+        std::function<void(Node2D&)> build;
+    } cases[] = {
+        {GameState::MAIN_SCENE,
+         [](Node2D& field) {
+             field.make_child<Wizard>();
+             field.make_child<Spell>();
+             field.make_child<ZapFx>();
+         }},
+        {GameState::HAT_SCENE,
+         [&every_hat](Node2D& field) {
+             every_hat(field);
+             field.make_child<Hud>();
+             field.make_child<EndScreen>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        io::resource_cache().clear();
+        tree.set_current_scene(std::make_unique<Node2D>("field"));
+        c.build(*static_cast<Node2D*>(tree.current_scene()));
+        std::vector<std::string> listed = io::find_scene_asset(c.scene)->files;
+        for (const std::string& p : listed)
+            EXPECT_TRUE(io::resource_cache().contains(p)) << p << " is listed but not shown";
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        EXPECT_EQ(io::resource_cache().size(), listed.size()) << "a picture shown is not listed";
         tree.set_current_scene(nullptr);
     }
 }

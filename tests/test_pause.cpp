@@ -24,9 +24,9 @@ class Pause : public PlayField {
                                 GAMESTATE->stats.score, tree.time()};
         for (Node* n : tree.group(GameState::HAT_GROUP)) {
             auto* h = static_cast<Hat*>(n);
-            out.push_back(h->hat_area->global_position().x);
-            out.push_back(h->hat_area->global_position().y);
-            out.push_back(h->hat_sprite->global_rotation());
+            out.push_back(h->hat_area().global_position().x);
+            out.push_back(h->hat_area().global_position().y);
+            out.push_back(h->find_as<Sprite>("hat_sprite")->global_rotation());
         }
         return out;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/draw/render_queue.hpp"
 #include "engine/draw/render_tree.hpp"
+#include "engine/draw/scene_fade.hpp"
 #include "engine/draw/sprite.hpp"
 #include "engine/draw/texture.hpp"
 #include "engine/platform/backend.hpp"
@@ -320,6 +321,45 @@ TEST_F(SdlBackendTest, ACoveredCanvasKeepsItsBarsBlack) {
     EXPECT_TRUE(near(full.at(1279, 719), {0, 255, 0}));
     EXPECT_TRUE(near(wide.at(320, 360), {0, 0, 0})) << "the left bar";
     EXPECT_TRUE(near(wide.at(1280, 360), {0, 255, 0}));
+}
+
+// A scene pictured as it goes fades out, eased, over the one that replaced it and is gone when
+// its time is up; taking the picture adds no node. Without a renderer there is none to take.
+TEST_F(SdlBackendTest, AScenePicturedAsItGoesFadesOutOverTheNextOne) {
+    auto flat_scene = [](Color c) {
+        auto scene = std::make_unique<Node2D>("scene");
+        scene->make_child<ColorRect>("flat", Vec2{1280, 720}, c);
+        return scene;
+    };
+    SceneTree tree;
+    tree.set_current_scene(flat_scene({1, 0, 0, 1}));
+    RenderQueue q;
+    Frame shown;
+    render_tree(tree, q);
+    draw(q, 1280, 720, shown);
+    size_t nodes = tree.node_count();
+    scene_fade().start(tree, 5, 0.25);
+    EXPECT_TRUE(scene_fade().showing());
+    EXPECT_EQ(tree.node_count(), nodes);
+    tree.set_current_scene(flat_scene({0, 0, 1, 1}));
+    struct Step {
+        double at;
+        Rgb want;
+    };
+    const Step steps[] = {{0.0, {255, 0, 0}}, {0.125, {128, 0, 128}}, {0.25, {0, 0, 255}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        tree.frame(s.at - tree.time());
+        render_tree(tree, q);
+        Frame f;
+        draw(q, 1280, 720, f);
+        if (!f.pixels) return;
+        EXPECT_TRUE(near(f.at(640, 360), s.want));
+    }
+    EXPECT_FALSE(scene_fade().showing());
+    backend.reset();
+    scene_fade().start(tree, 5, 0.25);
+    EXPECT_FALSE(scene_fade().showing());
 }
 
 TEST_F(SdlBackendTest, DrawsAtAnyWindowSize) {

@@ -29,7 +29,7 @@ TEST(Services, EachNamesItselfWhileItLives) {
         GameState gs;
         Hats hats;
         Settings settings(dir.path(), cipher(), gs.progress);
-        Audio audio(true);
+        Audio audio(std::make_unique<audio::NullOutput>());
         BgLoad loader;
         EXPECT_EQ(GAMESTATE, &gs);
         EXPECT_EQ(HATS, &hats);

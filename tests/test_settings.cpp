@@ -165,7 +165,7 @@ std::string invalid_settings(int type) {
 } // namespace
 
 TEST_F(SaveFiles, FirstStartWritesEveryFileWithTheDefaults) {
-    game::Audio audio(true);
+    game::Audio audio(std::make_unique<audio::NullOutput>());
     settings().start_up();
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(content("settings.save"), DEFAULT_SETTINGS);
@@ -233,7 +233,7 @@ TEST_F(SaveFiles, AGoodSettingsFileIsTakenWholeAndLeftAlone) {
                              "\"first_time_tip\":false,\"later\":1}\n";
     place("settings.save", text);
     std::string before = vw::test::slurp_file(dir.file("settings.save"));
-    game::Audio audio(true);
+    game::Audio audio(std::make_unique<audio::NullOutput>());
     Settings& s = settings();
     EXPECT_TRUE(s.load_settings());
     s.apply_loaded_settings();

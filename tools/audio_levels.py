@@ -86,7 +86,8 @@ class Tree:
     def catalogue(self):
         """[(name, path, gain_db, kind)] for every sound and track, in the game's order."""
         src = self.text("game/globals/audio.cpp")
-        rows = re.findall(r'\{"(\w+)", "(Audio/\w+/\w+\.(?:wav|ogg))", ([\d.]+)', src)
+        # A row: {[Fx::name or Track::name,] "name", "Audio/...", gain, ...}
+        rows = re.findall(r'\{(?:\w+::\w+,\s*)?"(\w+)",\s*"(Audio/\w+/\w+\.(?:wav|ogg))",\s*([\d.]+)', src)
         assert rows, "no catalogue rows found in game/globals/audio.cpp"
         return [(n, p, 20 * np.log10(float(g)), "fx" if p.endswith(".wav") else "music") for n, p, g in rows]
 
@@ -103,13 +104,14 @@ class Tree:
 
 
 def played_names():
-    """Names the game's code plays (today's code): the catalogue's own file does not count."""
+    """Names the game's code plays (today's code), as text or as Fx:: and Track:: values: the
+    catalogue's own file does not count."""
     names = set()
     for path in glob.glob(os.path.join(ROOT, "game/**/*.cpp"), recursive=True):
         if not path.endswith("globals/audio.cpp"):
             with open(path) as f:
-                names.update(re.findall(r'"(\w+)"', f.read()))
-    return names
+                names.update(re.findall(r'"(\w+)"|\b(?:Fx|Track)::(\w+)', f.read()))
+    return {n for pair in names for n in pair if n}
 
 
 class Measured(dict):

@@ -46,6 +46,12 @@ run play 1450 "" --autoplay=0.9 --seed 5
 run pause 1470 "1450 focus_lost" --autoplay=0.9 --seed 5
 run end_screen 2610 "" --autoplay=0 --seed 3
 run end_screen_spent 4590 "" --autoplay=0 --fake-ads --seed 3
+# The new best's light at its peak behind "New highscore!", and each screen change half-way.
+run new_best 270 "" --autoplay=0 --seed 3
+run fade_play 67 "60 press play_med_btn" --seed 5
+run fade_retry 2607 "2600 press retry_btn" --autoplay=0 --seed 3
+run fade_retry_run 2617 "2600 press retry_btn" --autoplay=0 --seed 3
+run fade_home 2607 "2600 press home_btn" --autoplay=0 --seed 3
 wait
 
 low=0

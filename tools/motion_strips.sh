@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Motion strips under Xvfb: consecutive frames across a capture and across each screen change
-# (title to loader, loader to play, play to the end card, the end card to the advert and back),
+# (title to loader, loader to play, play to the end card, the end card to the advert and back,
+# Retry through the loader, Home to the title, a panel opening and closing) and across a new best,
 # each measured by tools/motion_strip.py (mean grey change a frame; a cut is one step far above
 # the others). Writes NAME-FRAME.png, NAME.txt and NAME_strip.png per strip into OUT_DIR and
 # prints each strip's last line. The frames come from seeded headless traces (hat_captured,
@@ -30,13 +31,22 @@ strip() {
     >"$out/$name.txt" 2>&1 || true
 }
 strip capture 1440 26 "" --seed 5 --autoplay=0.9 &
-strip title_to_loader 56 12 "60 press play_med_btn" --seed 5 &
+strip title_to_loader 56 24 "60 press play_med_btn" --seed 5 &
 strip loader_to_play 96 24 "60 press play_med_btn" --seed 5 &
 wait
 strip end_card 2585 24 "" --seed 3 --autoplay=0 &
 strip advert_in 2617 24 "" --seed 3 --autoplay=0 --fake-ads &
 strip advert_out 2707 24 "" --seed 3 --autoplay=0 --fake-ads &
 wait
-for name in capture title_to_loader loader_to_play end_card advert_in advert_out; do
+strip end_to_retry 2596 32 "2600 press retry_btn" --seed 3 --autoplay=0 &
+strip end_to_home 2596 20 "2600 press home_btn" --seed 3 --autoplay=0 &
+strip new_best 250 24 "" --seed 3 --autoplay=0 &
+wait
+strip panel_open 56 16 "60 press info_btn" --seed 5 &
+strip panel_close 116 40 "60 press info_btn\n120 press btn_back" --seed 5 &
+strip wardrobe_open 56 16 "60 press wizard_real_ward_btn" --seed 5 &
+wait
+for name in capture title_to_loader loader_to_play end_card advert_in advert_out end_to_retry \
+  end_to_home new_best panel_open panel_close wardrobe_open; do
   printf '%-16s %s\n' "$name" "$(tail -1 "$out/$name.txt")"
 done

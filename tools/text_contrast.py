@@ -8,9 +8,12 @@ the canvas box its text is drawn in and its glyphs' colour); with --frame only t
 frame count, otherwise those of the last frame that has any. For each text the ink is the median
 of the box's pixels nearest the glyphs' colour (the glyph cores as drawn, faded or not), and the
 background the median of a ring a few pixels outside the box (past the soft shadow), leaving out
-pixels like the ink (a neighbouring line). Texts under a full-screen backdrop or veil on a layer
-above, and texts on a disabled button (WCAG exempts inactive controls; ours are dimmed on
-purpose), are listed but not held to the minimum. Exits 1 when any other is under --min.
+pixels like the ink (a neighbouring line), or of the box's own pixels least like the ink (between
+the glyphs), whichever is nearer the ink: a light that peaks behind the text shows only inside its
+box. Texts under a full-screen backdrop or veil on a layer above (or the picture of a screen that
+has just gone, fading out over them), and texts on a disabled button (WCAG exempts inactive
+controls; ours are dimmed on purpose), are listed but not held to the minimum. Exits 1 when any
+other is under --min.
 """
 import argparse
 import json
@@ -21,6 +24,7 @@ import numpy as np
 
 RING = (3, 8)  # the background ring, in pixels outside the text's box
 INK_SHARE = 0.04  # the share of the box's pixels nearest the glyphs' colour taken as ink
+GAP_SHARE = 0.4  # the share of the box's pixels least like the ink taken as between the glyphs
 
 
 def load_png(path):
@@ -61,8 +65,10 @@ def measure(img, box, ink_rgb):
     ring = ring[np.linalg.norm(ring - ink, axis=1) > 0.08] if ring.size else ring
     if ring.size == 0:
         return 1.0, 0.0, 0.0
-    li, lb = float(luminance(ink)), float(luminance(np.median(ring, axis=0)))
-    return ratio(li, lb), li, lb
+    between = inner[np.argsort(near)[-max(int(inner.shape[0] * GAP_SHARE), 1):]]
+    li = float(luminance(ink))
+    lbs = [float(luminance(np.median(b, axis=0))) for b in (ring, between)]
+    return min((ratio(li, lb), li, lb) for lb in lbs)
 
 
 def text_lines(trace, frame):

@@ -3,7 +3,7 @@
 
 namespace vw::audio {
 
-// SDL_mixer, as the mixer calls it. On the desktop the mixer's worker opens it with the sound
+// SDL_mixer, as SdlOutput calls it. On the desktop the output's worker opens it with the sound
 // device: linked in, it and the decoders it brings (MIDI, MOD, MP3, FLAC, Opus: some thirty
 // libraries) cost every start of the game about 8 ms before main() runs. The browser build links
 // it.

@@ -11,16 +11,18 @@ namespace vw::audio {
 
 namespace {
 bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 len, Pcm& out) {
+    out.channels = spec.channels == 1 ? 1 : CHANNELS;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, CHANNELS,
-                          SAMPLE_RATE) < 0)
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(out.channels), SAMPLE_RATE) < 0)
         return false;
     cvt.len = static_cast<int>(len);
     std::vector<Uint8> work(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult));
     std::copy(data, data + len, work.begin());
     cvt.buf = work.data();
     if (SDL_ConvertAudio(&cvt) != 0) return false;
-    out.samples.resize(static_cast<size_t>(cvt.len_cvt) / (sizeof(int16_t) * CHANNELS) * CHANNELS);
+    auto channels = static_cast<size_t>(out.channels);
+    out.samples.resize(static_cast<size_t>(cvt.len_cvt) / (sizeof(int16_t) * channels) * channels);
     std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(int16_t));
     return true;
 }
@@ -28,7 +30,7 @@ bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 len, Pcm& out)
 float sample_at(const Pcm& in, long frame, int ch) {
     long last = static_cast<long>(in.frames()) - 1;
     frame = std::clamp(frame, 0L, last);
-    return in.samples[static_cast<size_t>(frame) * CHANNELS + ch];
+    return in.samples[static_cast<size_t>(frame * in.channels + ch)];
 }
 
 float catmull_rom(float p0, float p1, float p2, float p3, float t) {
@@ -67,11 +69,12 @@ void render_pitched(const Pcm& in, double pitch, double& pos, int16_t* out, size
         }
         auto f = static_cast<long>(pos);
         auto t = static_cast<float>(pos - static_cast<double>(f));
-        for (int ch = 0; ch < CHANNELS; ++ch) {
+        for (int ch = 0; ch < in.channels; ++ch) {
             float v = catmull_rom(sample_at(in, f - 1, ch), sample_at(in, f, ch),
                                   sample_at(in, f + 1, ch), sample_at(in, f + 2, ch), t);
             frame[ch] = static_cast<int16_t>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
         }
+        std::fill(frame + in.channels, frame + CHANNELS, frame[0]);
     }
 }
 

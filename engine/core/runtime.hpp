@@ -2,6 +2,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/assert.hpp"
@@ -14,8 +15,13 @@ namespace vw {
 namespace io {
 class ResourceCache;
 struct SceneAssets;
+struct BackgroundLoads;
 } // namespace io
 struct DecodedPictures;
+struct MadeTextures;
+struct FontFaces;
+struct AreaPass;
+class SceneFade;
 
 // Everything the runtime keeps for the whole process, in one place. The app makes one before
 // anything else and keeps it until the end; a test makes its own for a clean slate. The newest
@@ -51,15 +57,27 @@ class Runtime {
     std::string asset_root;
     // Off where nothing is drawn (headless): a picture then gives only its size.
     std::atomic<bool> decode_pixels{true};
+    // The desktop's stand-in for a page's files still on their way (io/late_files).
+    std::set<std::string, std::less<>> late_files_for_test;
 
     io::ResourceCache& resources() { return *resources_; }
     io::SceneAssets& scene_assets() { return *scene_assets_; }
     DecodedPictures& decoded_pictures() { return *decoded_pictures_; }
+    MadeTextures& made_textures() { return *made_textures_; }
+    FontFaces& font_faces() { return *font_faces_; }
+    io::BackgroundLoads& background_loads() { return *background_loads_; }
+    AreaPass& area_pass() { return *area_pass_; }
+    SceneFade& scene_fade() { return *scene_fade_; }
 
   private:
     std::unique_ptr<io::ResourceCache> resources_;
     std::unique_ptr<io::SceneAssets> scene_assets_;
     std::unique_ptr<DecodedPictures> decoded_pictures_;
+    std::unique_ptr<MadeTextures> made_textures_;
+    std::unique_ptr<FontFaces> font_faces_;
+    std::unique_ptr<io::BackgroundLoads> background_loads_;
+    std::unique_ptr<AreaPass> area_pass_;
+    std::unique_ptr<SceneFade> scene_fade_;
     Runtime* previous_;
     static inline std::atomic<Runtime*> current_{nullptr};
 };

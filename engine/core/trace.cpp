@@ -194,10 +194,7 @@ TraceLine& TraceLine::boolean(const char* k, bool v) {
 }
 
 TraceLine& TraceLine::null(const char* k) {
-    if (!on_) return *this;
-    key(k);
-    put("null");
-    return *this;
+    return raw(k, "null");
 }
 
 TraceLine& TraceLine::raw(const char* k, std::string_view json) {

@@ -2,6 +2,7 @@
 
 #include "engine/draw/camera2d.hpp"
 #include "engine/draw/canvas_item.hpp"
+#include "engine/draw/scene_fade.hpp"
 
 namespace vw {
 
@@ -42,14 +43,31 @@ Camera2D* current_camera(const SceneTree& tree) {
     return nullptr;
 }
 
-void render_tree(const SceneTree& tree, RenderQueue& q) {
-    q.clear();
+namespace {
+Transform2D view_of(const SceneTree& tree) {
     Camera2D* cam = current_camera(tree);
-    Transform2D view = cam ? cam->drawn_transform() : Transform2D{};
-    draw_node(tree.root(), q, view, Color{});
-    if (tree.current_scene()) draw_node(tree.current_scene(), q, view, Color{});
+    return cam ? cam->drawn_transform() : Transform2D{};
+}
+
+void finish(RenderQueue& q) {
     q.sort();
     q.drop_hidden();
+}
+} // namespace
+
+void render_tree(const SceneTree& tree, RenderQueue& q) {
+    q.clear();
+    Transform2D view = view_of(tree);
+    draw_node(tree.root(), q, view, Color{});
+    if (tree.current_scene()) draw_node(tree.current_scene(), q, view, Color{});
+    scene_fade().draw(tree, q);
+    finish(q);
+}
+
+void render_scene(const SceneTree& tree, RenderQueue& q) {
+    q.clear();
+    if (tree.current_scene()) draw_node(tree.current_scene(), q, view_of(tree), Color{});
+    finish(q);
 }
 
 } // namespace vw

@@ -166,12 +166,7 @@ std::vector<PixelRect> find_visible_parts(const SDL_Surface& s) {
 
 TextureData::~TextureData() {
     if (surface) SDL_FreeSurface(surface);
-    if (gpu && gpu_generation == renderer_generation()) SDL_DestroyTexture(gpu);
-}
-
-unsigned& renderer_generation() {
-    static unsigned generation = 1;
-    return generation;
+    if (gpu && !gpu_renderer.expired()) SDL_DestroyTexture(gpu);
 }
 
 SDL_Surface* make_rgba_surface(int width, int height) {
@@ -278,17 +273,22 @@ std::optional<Color> flat_color(TextureData& tex, const PixelRect& r) {
     return tex.flat_area && tex.flat_area->rect == r ? tex.flat_area->color : std::nullopt;
 }
 
-const Texture& white_texture() {
-    static Texture tex = [] {
-        SDL_Surface* s = make_rgba_surface(4, 4);
-        if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
-        return texture_from_surface(s, "white");
-    }();
+const Texture& made_texture(Texture MadeTextures::*slot, Texture (*make)()) {
+    Texture& tex = runtime().made_textures().*slot;
+    if (!tex) tex = make();
     return tex;
 }
 
+const Texture& white_texture() {
+    return made_texture(&MadeTextures::white, [] {
+        SDL_Surface* s = make_rgba_surface(4, 4);
+        if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
+        return texture_from_surface(s, "white");
+    });
+}
+
 const Texture& disc_texture() {
-    static Texture tex = [] {
+    return made_texture(&MadeTextures::disc, [] {
         constexpr int SIZE = 128;
         SDL_Surface* s = make_rgba_surface(SIZE, SIZE);
         if (!s) return Texture{};
@@ -302,8 +302,7 @@ const Texture& disc_texture() {
                     SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a));
             }
         return texture_from_surface(s, "disc");
-    }();
-    return tex;
+    });
 }
 
 } // namespace vw

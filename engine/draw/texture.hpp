@@ -23,6 +23,10 @@ struct FlatArea {
     std::optional<Color> color;
 };
 
+// Held by a renderer while it lives: SDL frees a renderer's textures with it, so a GPU copy whose
+// renderer has gone is gone too.
+struct RendererLife {};
+
 // Decoded pixels, uploaded to the renderer on first use (always on the main thread). Decoding
 // needs no renderer, so workers and the headless backend can load textures too.
 struct TextureData {
@@ -30,7 +34,7 @@ struct TextureData {
     int height = 0;
     SDL_Surface* surface = nullptr;                      // freed once uploaded
     SDL_Texture* gpu = nullptr;                          // owned by the renderer that made it
-    unsigned gpu_generation = 0;                         // renderer that made `gpu`
+    std::weak_ptr<const RendererLife> gpu_renderer;      // the renderer that made `gpu`
     bool gpu_nearest = false;                            // `gpu` is sampled without filtering
     std::optional<std::vector<PixelRect>> visible_parts; // see visible_parts()
     std::optional<FlatArea> flat_area;                   // see flat_color()
@@ -41,9 +45,6 @@ struct TextureData {
 };
 
 using Texture = std::shared_ptr<TextureData>;
-
-// Bumped when a renderer goes away: SDL frees its textures with it, so older GPU copies are gone.
-unsigned& renderer_generation();
 
 // Decodes a PNG (or any SDL_image format); null when the file is missing or damaged. A file
 // decoded before and unchanged since gives the same texture while anything still holds it, so
@@ -70,6 +71,15 @@ const PixelRect* visible_box(TextureData& tex);
 // plain shape: worked out like visible_parts, once, for the last rectangle asked; none when the
 // pixels differ or are gone.
 std::optional<Color> flat_color(TextureData& tex, const PixelRect& r);
+// Pictures made from the engine's own pixels, each on its first use, and kept by the runtime.
+struct MadeTextures {
+    Texture white;
+    Texture disc;
+    Texture panel_shape;
+    Texture panel_shadow;
+};
+// The picture in `slot` of the current runtime's MadeTextures, made by `make` when it is empty.
+const Texture& made_texture(Texture MadeTextures::*slot, Texture (*make)());
 // A solid white square: the texture of plain shapes.
 const Texture& white_texture();
 // A soft-edged white disc, 128 px across: rings, glows and placeholder dots.

@@ -1,22 +1,13 @@
 #include "engine/io/background_load.hpp"
 
 #include <algorithm>
-#include <atomic>
+
+#include "engine/core/runtime.hpp"
 
 namespace vw::io {
 
-namespace {
-std::atomic<bool> g_paced{true};
-BackgroundLoad::HandOverLog* g_log = nullptr; // main thread only
-} // namespace
-
-std::vector<BackgroundLoad*>& BackgroundLoad::live_loads() {
-    static std::vector<BackgroundLoad*> loads;
-    return loads;
-}
-
-bool BackgroundLoad::paced() {
-    return g_paced.load();
+bool BackgroundLoad::paced() const {
+    return loads_.paced.load();
 }
 
 void BackgroundLoad::post(Report::Kind kind, int value) {
@@ -29,13 +20,14 @@ void BackgroundLoad::post(Report::Kind kind, int value) {
 
 size_t BackgroundLoad::reports_to_take(std::unique_lock<std::mutex>& lock) {
     size_t n = reports_.size();
-    if (!g_log) return n;
-    if (g_log->noted) {
-        g_log->noted->push_back(static_cast<uint32_t>(n));
+    HandOverLog* log = loads_.log;
+    if (!log) return n;
+    if (log->noted) {
+        log->noted->push_back(static_cast<uint32_t>(n));
         return n;
     }
-    const auto& counts = *g_log->replayed;
-    n = g_log->next < counts.size() ? counts[g_log->next++] : 0;
+    const auto& counts = *log->replayed;
+    n = log->next < counts.size() ? counts[log->next++] : 0;
     // A worker that ended posts nothing more: a take beyond its reports gets what there is.
     cv_.wait(lock, [&] { return reports_.size() >= n || ended_; });
     return std::min(n, reports_.size());
@@ -57,15 +49,15 @@ std::shared_ptr<PackedScene> BackgroundLoad::result() const {
 }
 
 void BackgroundLoad::set_paced(bool on) {
-    g_paced.store(on);
+    runtime().background_loads().paced.store(on);
 }
 
 void BackgroundLoad::set_hand_over_log(HandOverLog* log) {
-    g_log = log;
+    runtime().background_loads().log = log;
 }
 
 void BackgroundLoad::wait_all_stages() {
-    for (BackgroundLoad* load : live_loads())
+    for (BackgroundLoad* load : runtime().background_loads().live)
         load->wait_stage();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "engine/io/staged_loader.hpp"
 
 namespace vw::io {
+
+struct BackgroundLoads;
 
 // Runs a staged load on a worker thread, one stage each time the main thread allows one, and
 // posts what happens for the main thread to pick up: the stage count first, then the current
@@ -62,13 +65,13 @@ class BackgroundLoad {
     static void set_hand_over_log(HandOverLog* log);
 
   private:
-    static std::vector<BackgroundLoad*>& live_loads(); // main thread only
-    static bool paced();
+    bool paced() const;
     void run();
     void post(Report::Kind kind, int value);
     bool wait_turn();
     size_t reports_to_take(std::unique_lock<std::mutex>& lock);
 
+    BackgroundLoads& loads_; // the runtime's, which outlives every load
     StagedLoader loader_;
     std::mutex mutex_;
     std::condition_variable cv_;
@@ -78,6 +81,13 @@ class BackgroundLoad {
     bool ended_ = false;
     bool cancel_ = false;
     std::thread worker_;
+};
+
+// The loads of one runtime and how they run. Kept by the runtime.
+struct BackgroundLoads {
+    std::vector<BackgroundLoad*> live; // main thread only
+    std::atomic<bool> paced{true};
+    BackgroundLoad::HandOverLog* log = nullptr; // main thread only
 };
 
 } // namespace vw::io

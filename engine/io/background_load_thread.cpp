@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/core/runtime.hpp"
 #include "engine/platform/worker.hpp"
 
 // The desktop's loads: each on a worker thread of its own.
@@ -67,8 +68,9 @@ class DecodeFromTheEnd {
 };
 } // namespace
 
-BackgroundLoad::BackgroundLoad(StagedLoader loader) : loader_(std::move(loader)) {
-    live_loads().push_back(this);
+BackgroundLoad::BackgroundLoad(StagedLoader loader)
+    : loads_(runtime().background_loads()), loader_(std::move(loader)) {
+    loads_.live.push_back(this);
     worker_ = std::thread([this] { run(); });
 }
 
@@ -79,7 +81,7 @@ BackgroundLoad::~BackgroundLoad() {
     }
     cv_.notify_all();
     join();
-    std::erase(live_loads(), this);
+    std::erase(loads_.live, this);
 }
 
 void BackgroundLoad::run() {

@@ -1,3 +1,4 @@
+#include "engine/core/runtime.hpp"
 #include "engine/io/asset_path.hpp"
 #include "engine/io/background_load.hpp"
 #include "engine/io/late_files.hpp"
@@ -13,14 +14,15 @@ bool stage_file_pending(const StagedLoader& loader) {
 }
 } // namespace
 
-BackgroundLoad::BackgroundLoad(StagedLoader loader) : loader_(std::move(loader)) {
-    live_loads().push_back(this);
+BackgroundLoad::BackgroundLoad(StagedLoader loader)
+    : loads_(runtime().background_loads()), loader_(std::move(loader)) {
+    loads_.live.push_back(this);
     post(Report::Kind::StageCount, loader_.stage_count());
     post(Report::Kind::Stage, loader_.stage());
 }
 
 BackgroundLoad::~BackgroundLoad() {
-    std::erase(live_loads(), this);
+    std::erase(loads_.live, this);
 }
 
 void BackgroundLoad::allow_stage() {

@@ -1,13 +1,12 @@
 #include "engine/io/late_files.hpp"
 
-#include <set>
+#include "engine/core/runtime.hpp"
 
 namespace vw::io {
 
 namespace {
 std::set<std::string, std::less<>>& pending() {
-    static std::set<std::string, std::less<>> files;
-    return files;
+    return runtime().late_files_for_test;
 }
 } // namespace
 

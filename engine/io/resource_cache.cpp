@@ -4,7 +4,7 @@
 
 namespace vw::io {
 
-Texture ResourceCache::texture(const std::string& path) const {
+Texture ResourceCache::texture(std::string_view path) const {
     auto it = textures_.find(path);
     return it == textures_.end() ? nullptr : it->second;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.hpp"
+
 namespace vw {
 
 namespace {
@@ -27,14 +29,6 @@ bool separated_along_edges_of(const Vec2* a, size_t na, const Vec2* b, size_t nb
     }
     return false;
 }
-
-// Overlap changes found by a pass, applied and reported once the pass is over so that
-// listeners may move, add or free areas freely.
-struct Notice {
-    Handle<Area2D> a;
-    Handle<Area2D> b;
-    bool entered;
-};
 
 // Areas on their way out keep their overlaps until they leave the tree.
 Area2D* active(const Handle<Area2D>& h) {
@@ -120,11 +114,11 @@ bool Area2D::near(const Area2D& o) const {
 }
 
 void Area2D::step_all(SceneTree& tree) {
+    AreaPass& pass = runtime().area_pass();
     // One pass at a time: the notices of this one would be lost to a pass begun by a listener.
-    static bool in_pass = false;
-    VW_ASSERT(!in_pass);
-    in_pass = true;
-    static std::vector<Notice> notices;
+    VW_ASSERT(!pass.running);
+    pass.running = true;
+    std::vector<AreaPass::Notice>& notices = pass.notices;
     notices.clear();
     const auto& group = tree.group(GROUP);
     for (Node* n : group)
@@ -141,9 +135,9 @@ void Area2D::step_all(SceneTree& tree) {
                 notices.push_back({a->handle<Area2D>(), b->handle<Area2D>(), now});
         }
     }
-    for (const Notice& n : notices)
+    for (const AreaPass::Notice& n : notices)
         apply(n.a, n.b, n.entered);
-    in_pass = false;
+    pass.running = false;
 }
 
 // Both areas learn of the change, unless a listener of the first takes the second away, in which

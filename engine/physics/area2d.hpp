@@ -10,6 +10,21 @@ namespace vw {
 // fewer than three points overlaps nothing.
 bool convex_polygons_overlap(const Vec2* a, size_t na, const Vec2* b, size_t nb);
 
+class Area2D;
+
+// What a pass over the areas keeps from one to the next: the overlap changes it found, applied
+// and reported once it is over so that listeners may move, add or free areas freely, in a list
+// that then never grows in play. Kept by the runtime.
+struct AreaPass {
+    struct Notice {
+        Handle<Area2D> a;
+        Handle<Area2D> b;
+        bool entered;
+    };
+    std::vector<Notice> notices;
+    bool running = false;
+};
+
 // A hit area with a convex polygon shape. After every fixed step the tree's areas are tested
 // against each other (bounding circles, then separating axes) and each new overlap is reported
 // once to both areas by area_entered, each ended one by area_exited. The outline is the area's

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "engine/draw/camera2d.hpp"
+#include "engine/draw/scene_fade.hpp"
 #include "engine/platform/backend.hpp"
 #include "engine/platform/sdl_events.hpp"
 
@@ -45,6 +47,9 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    bool made_here(const TextureData& tex) const {
+        return !tex.gpu_renderer.owner_before(life_) && !life_.owner_before(tex.gpu_renderer);
+    }
     SDL_Texture* upload(TextureData* tex);
     void set_sampling(TextureData& data, SDL_Texture* tex, bool nearest);
     void write_screenshot();
@@ -54,6 +59,8 @@ class SdlBackend final : public Backend {
         return b.x == 0 && b.y == 0 && b.w == mapping_.pixel_w && b.h == mapping_.pixel_h;
     }
     void draw_canvas(const RenderQueue& q);
+    void draw_list(const RenderQueue& q, bool one_to_one);
+    Texture picture(const RenderQueue& q);
     void act(WindowAction action, const SDL_Event& e);
     void toggle_fullscreen();
     void finish_opening();
@@ -61,6 +68,7 @@ class SdlBackend final : public Backend {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<const RendererLife> life_ = std::make_shared<RendererLife>();
     std::string shot_path_;
     std::string shot_error_;
     bool shot_ok_ = false;
@@ -143,6 +151,7 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
     }
     update_mapping();
     batch_.reserve(1 << 14);
+    scene_fade().set_picture_maker([this](const RenderQueue& q) { return picture(q); });
     if (opts.vsync) {
         SDL_DisplayMode mode{};
         int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
@@ -154,11 +163,12 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+    scene_fade().set_picture_maker(nullptr);
     for (SDL_GameController* c : controllers_)
         SDL_GameControllerClose(c);
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
-        ++renderer_generation();
+        life_.reset();
     }
     if (window_) SDL_DestroyWindow(window_);
     if (controllers_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -223,7 +233,7 @@ void SdlBackend::toggle_fullscreen() {
 }
 
 SDL_Texture* SdlBackend::upload(TextureData* tex) {
-    if (tex->gpu && tex->gpu_generation == renderer_generation()) return tex->gpu;
+    if (tex->gpu && made_here(*tex)) return tex->gpu;
     if (!tex->surface) return nullptr;
     // A failed upload keeps the pixels and is tried again next frame; the batch draws untextured.
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, tex->surface);
@@ -231,7 +241,7 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
     SDL_FreeSurface(tex->surface);
     tex->surface = nullptr;
     tex->gpu = t;
-    tex->gpu_generation = renderer_generation();
+    tex->gpu_renderer = life_;
     return t;
 }
 
@@ -271,6 +281,11 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
     SDL_RenderSetViewport(renderer_, &viewport);
     auto scale = static_cast<float>(box.scale);
     SDL_RenderSetScale(renderer_, scale, scale);
+    draw_list(q, scale == 1.0f);
+}
+
+// The list over the canvas as the renderer's viewport and scale place it.
+void SdlBackend::draw_list(const RenderQueue& q, bool one_to_one) {
     // Letterbox bars stay black; the canvas shows the clear colour unless a picture hides it.
     if (!q.canvas_covered()) {
         Color c = q.canvas_color();
@@ -279,7 +294,7 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
         SDL_Rect canvas{0, 0, CANVAS_W, CANVAS_H};
         SDL_RenderFillRect(renderer_, &canvas);
     }
-    bool one_to_one = scale == 1.0f;
+    const TextureData* white = white_texture().get();
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(q.vertices().data());
     auto nverts = static_cast<int>(q.vertices().size());
     const auto& cmds = q.commands();
@@ -295,7 +310,7 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
             ++j;
         }
         // Plain shapes go untextured: the rasterizer fills those fastest.
-        bool plain = cmds[i].texture == white_texture().get();
+        bool plain = cmds[i].texture == white;
         SDL_Texture* tex = cmds[i].texture && !plain ? upload(cmds[i].texture) : nullptr;
         if (tex) {
             SDL_SetTextureBlendMode(tex, to_sdl(cmds[i].blend));
@@ -308,6 +323,31 @@ void SdlBackend::draw_canvas(const RenderQueue& q) {
             draw_refused();
         i = j;
     }
+}
+
+// Drawn at the canvas's size on the screen, so that the picture shows as sharp as the frame it
+// stands for. The window's drawing state is left as the next frame finds it anyway.
+Texture SdlBackend::picture(const RenderQueue& q) {
+    update_mapping();
+    const Letterbox& box = mapping_.box;
+    if (box.empty()) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!target) return nullptr;
+    auto pic = std::make_shared<TextureData>();
+    pic->width = box.w;
+    pic->height = box.h;
+    pic->gpu = target;
+    pic->gpu_renderer = life_;
+    pic->path = "scene picture";
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return nullptr;
+    auto scale = static_cast<float>(box.scale);
+    SDL_RenderSetScale(renderer_, scale, scale);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw_list(q, scale == 1.0f);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return pic;
 }
 
 // A batch the renderer refuses leaves the frame with a hole: said once, and a screenshot of that

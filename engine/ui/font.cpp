@@ -2,11 +2,7 @@
 
 #include <SDL_ttf.h>
 
-#include <map>
-#include <memory>
-#include <string>
-#include <utility>
-
+#include "engine/core/runtime.hpp"
 #include "engine/io/asset_path.hpp"
 
 namespace vw {
@@ -19,7 +15,7 @@ TTF_Font* open_face(int size) {
 } // namespace
 
 const Font* Font::get(int size, bool bold) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Font>> faces;
+    auto& faces = runtime().font_faces().by_size;
     auto key = std::make_pair(size, bold);
     if (auto it = faces.find(key); it != faces.end()) return it->second.get();
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
@@ -39,13 +35,11 @@ int Font::line_height() const {
 }
 
 int Font::line_width(std::string_view text) const {
-    // Measured on the main thread only; one kept buffer spares an allocation per line.
-    static std::string one_line;
-    one_line.clear();
+    one_line_.clear();
     for (char c : text)
-        if (c != '\n' && c != '\r') one_line += c;
+        if (c != '\n' && c != '\r') one_line_ += c;
     int w = 0, h = 0;
-    if (one_line.empty() || TTF_SizeUTF8(ttf_, one_line.c_str(), &w, &h)) return 0;
+    if (one_line_.empty() || TTF_SizeUTF8(ttf_, one_line_.c_str(), &w, &h)) return 0;
     return w;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -14,8 +18,8 @@ inline constexpr int FONT_BUTTON = 28;
 inline constexpr int FONT_HEADING = 44;
 inline constexpr int FONT_SCORE = 72;
 
-// One face at one size, opened once per process on the main thread and kept. Needs no video:
-// measurement works headless.
+// One face at one size, opened once per runtime on the main thread and kept by it. Needs no
+// video: measurement works headless.
 class Font {
   public:
     // Null when neither font file opens.
@@ -28,12 +32,19 @@ class Font {
     TTF_Font* handle() const { return ttf_; }
 
     explicit Font(TTF_Font* ttf) : ttf_(ttf) {}
-    ~Font(); // at the end of the process
+    ~Font(); // with the runtime
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
   private:
     TTF_Font* ttf_;
+    // Measured on the main thread only; one kept buffer spares an allocation per line.
+    mutable std::string one_line_;
+};
+
+// The faces opened so far, by size and boldness. Kept by the runtime.
+struct FontFaces {
+    std::map<std::pair<int, bool>, std::unique_ptr<Font>> by_size;
 };
 
 } // namespace vw

@@ -33,25 +33,27 @@ Texture make_alpha_texture(int size, double (*alpha)(double, double), const char
 }
 
 const Texture& shape_texture() {
-    static Texture tex = make_alpha_texture(
-        SHAPE_TEX,
-        [](double x, double y) {
-            return 0.5 - rounded_distance(x, y, SHAPE_TEX, 0.0, SHAPE_RADIUS);
-        },
-        "ui_shape");
-    return tex;
+    return made_texture(&MadeTextures::panel_shape, [] {
+        return make_alpha_texture(
+            SHAPE_TEX,
+            [](double x, double y) {
+                return 0.5 - rounded_distance(x, y, SHAPE_TEX, 0.0, SHAPE_RADIUS);
+            },
+            "ui_shape");
+    });
 }
 
 const Texture& shadow_texture() {
-    static Texture tex = make_alpha_texture(
-        SHADOW_TEX,
-        [](double x, double y) {
-            double d = rounded_distance(x, y, SHADOW_TEX, SHADOW_BLUR, 8.0);
-            double t = std::clamp(1.0 - d / SHADOW_BLUR, 0.0, 1.0);
-            return t * t * (3.0 - 2.0 * t);
-        },
-        "ui_shadow");
-    return tex;
+    return made_texture(&MadeTextures::panel_shadow, [] {
+        return make_alpha_texture(
+            SHADOW_TEX,
+            [](double x, double y) {
+                double d = rounded_distance(x, y, SHADOW_TEX, SHADOW_BLUR, 8.0);
+                double t = std::clamp(1.0 - d / SHADOW_BLUR, 0.0, 1.0);
+                return t * t * (3.0 - 2.0 * t);
+            },
+            "ui_shadow");
+    });
 }
 } // namespace
 

@@ -19,7 +19,7 @@ constexpr double CAREFUL_RADIUS = 0.45;
 
 double inner_radius(const Hat& hat) {
     double r = std::numeric_limits<double>::max();
-    for (Vec2 v : hat.hat_area->polygon())
+    for (Vec2 v : hat.hat_area().polygon())
         r = std::min(r, v.length());
     return r == std::numeric_limits<double>::max() ? 0.0 : r * hat.scale().x;
 }
@@ -122,7 +122,7 @@ void Bot::play(MainScene& scene, double dt) {
     int slot = 0;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
         auto* hat = node_cast<Hat>(n);
-        if (hat == holder || hat->should_free || !hat->ready_to_cast() || slot > 1) continue;
+        if (hat == holder || hat->should_free() || !hat->ready_to_cast() || slot > 1) continue;
         Aim aim = aim_at(*spell, *hat);
         double e = aim.error;
         bool had = have_last_[slot];
@@ -150,13 +150,10 @@ void Bot::play(MainScene& scene, double dt) {
 Bot::Aim Bot::aim_at(const Spell& spell, const Hat& hat) {
     Vec2 from = spell.global_position();
     Vec2 dir = spell.global_transform().x.normalized();
-    Vec2 centre = hat.hat_area->global_position();
+    Vec2 centre = hat.hat_area().global_position();
     // Where the drifting hat will be when the spell arrives.
     double flight = (centre - from).length() / spell.spell_speed;
-    double a = hat.outer_orbit_angle;
-    Vec2 drift =
-        Vec2{-std::sin(a), std::cos(a)} * (hat.outer_orbit_rot_speed * hat.outer_orbit_radius);
-    Vec2 to = centre + drift * flight - from;
+    Vec2 to = centre + hat.drift_velocity() * flight - from;
     double dist = to.length();
     if (dist <= 0.0) return {};
     double error = std::atan2(dir.cross(to), dir.dot(to));

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/env/hat.hpp"
 #include "game/env/spell.hpp"
 #include "game/globals/hats.hpp"
 
@@ -35,22 +34,21 @@ std::vector<std::string> main_scene_files() {
     return {std::begin(MAIN_PICTURES), std::end(MAIN_PICTURES)};
 }
 
-void hat(Hat& h) {
-    h.hat_sprite->set_z_index(Z_HAT);
-    h.wand_sprite->set_z_index(Z_HAT);
-    h.points_gained_lbl->set_font_size(FONT_HEADING);
-    h.points_gained_lbl->set_shadow(true);
-    h.points_gained_lbl->set_z_index(Z_LABEL);
-    Sprite* picture = h.hat_sprite;
-    h.anim->add_animation("idle_float", 2.4, true)
-        .track<Vec2>([picture](Vec2 o) { picture->set_offset(o); },
+void hat(Sprite& picture, Sprite& wand, Label& points_gained_lbl, AnimationPlayer& anim,
+         AnimationPlayer& wand_anim, AnimationPlayer& points_anim) {
+    picture.set_z_index(Z_HAT);
+    wand.set_z_index(Z_HAT);
+    points_gained_lbl.set_font_size(FONT_HEADING);
+    points_gained_lbl.set_shadow(true);
+    points_gained_lbl.set_z_index(Z_LABEL);
+    anim.add_animation("idle_float", 2.4, true)
+        .track<Vec2>([&picture](Vec2 o) { picture.set_offset(o); },
                      {{0.0, {0, 0}}, {1.2, {0, -7}}, {2.4, {0, 0}}});
-    Sprite* wand = h.wand_sprite;
-    h.wand_anim->add_animation("wand_b_fx", 0.35)
-        .track<Color>([wand](Color c) { wand->set_self_modulate(c); },
+    wand_anim.add_animation("wand_b_fx", 0.35)
+        .track<Color>([&wand](Color c) { wand.set_self_modulate(c); },
                       {{0.0, {1, 1, 1, 0}}, {0.12, {1, 1, 1, 1}}, {0.35, {1, 1, 1, 1}}});
-    Label* lbl = h.points_gained_lbl;
-    h.points_anim->add_animation("points_anim", 1.1)
+    Label* lbl = &points_gained_lbl;
+    points_anim.add_animation("points_anim", 1.1)
         .track<double>(fade(*lbl), {{0.0, 0.0}, {0.12, 1.0}, {0.7, 1.0}, {1.1, 0.0}})
         .call(1.1, [lbl] { lbl->hide(); });
 }

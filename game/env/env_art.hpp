@@ -11,9 +11,7 @@
 #include "game/globals/art.hpp"
 
 namespace vw::game {
-class Hat;
 class Spell;
-class MainScene;
 } // namespace vw::game
 
 // The authored look of the play-field scenes: pictures, particle settings, named animations and
@@ -40,7 +38,9 @@ std::vector<std::string> main_scene_files();
 using art::fade;
 using art::texture;
 
-void hat(Hat& hat);
+// The hat's picture, wand, points label and their named animations.
+void hat(Sprite& picture, Sprite& wand, Label& points_gained_lbl, AnimationPlayer& anim,
+         AnimationPlayer& wand_anim, AnimationPlayer& points_anim);
 // A hat's palette tint as drawn: lifted toward white just enough to stand out on the night sky
 // (navy and teal would sink into it); the hat's own tint stays the palette's.
 Color drawn_hat_tint(const Color& tint);

@@ -8,6 +8,7 @@
 #include "engine/io/staged_loader.hpp"
 #include "game/env/effects.hpp"
 #include "game/env/env_art.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/bg_load.hpp"
 #include "game/globals/gamestate.hpp"
@@ -93,13 +94,17 @@ void MainScene::ready() {
     // A load that fails (the hat scene, or the scene for a retry) leaves the player on a title.
     BG_LOAD->load_failed.connect(this, [this] { back_to_title(); });
     GAMESTATE->run_continued.connect(this, [this] { continue_run(); });
-    if (GAMESTATE->is_retry()) return wait_for_retry();
+    // A retry goes from the loader straight to the run: its title is never seen.
+    if (GAMESTATE->is_retry()) {
+        canvas_title_screen->set_visible(false);
+        return wait_for_retry();
+    }
     if (start_difficulty_) return new_game_pressed(0, *start_difficulty_);
     show_title();
 }
 
 void MainScene::show_title() {
-    AUDIO->play_music("main_menu");
+    AUDIO->play_music(Track::main_menu);
     canvas_title_screen->on_panel_closed();
     title_shown_ = true;
     trace_screen("title", true);
@@ -122,12 +127,14 @@ void MainScene::new_game_pressed(int64_t from_level, DIFFICULTY difficulty, bool
     GAMESTATE->set_difficulty(difficulty);
     GAMESTATE->reset_stats(from_level);
     if (is_retry) return build_run();
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     load_hat_scene();
 }
 
 void MainScene::close_title() {
     if (!canvas_title_screen) return;
+    // The loader comes in over the title as it last looked, not over an empty field.
+    if (title_shown_) art::fade_out_scene(*tree());
     canvas_title_screen->disable_play_btns();
     canvas_title_screen->queue_free();
     canvas_title_screen = nullptr;
@@ -157,7 +164,7 @@ void MainScene::build_run() {
     canvas_end_screen = add_child(std::make_unique<EndScreen>());
     set_up_play_field();
     canvas_HUD->show();
-    AUDIO->play_music(gameplay_rng().coin_flip() ? "ingame0" : "ingame1");
+    AUDIO->play_music(gameplay_rng().coin_flip() ? Track::ingame0 : Track::ingame1);
     if (SETTINGS->first_time_tip) {
         s_notif(FIRST_TIME_TIP, 1);
         SETTINGS->first_time_tip = false;
@@ -209,34 +216,11 @@ void MainScene::move_camera(Vec2 to, double glide) {
 
 Hat* MainScene::spawn_hat(Vec2 at, bool facing_opposite, SPECIAL_KIND special, bool is_bot) {
     std::unique_ptr<Hat> made = hats_.take(build_hat, [](Hat& h) { h.restore(); });
-    made->id = next_hat_id_++;
     (is_bot ? double_spawn_hat_bot : double_spawn_hat_top) = made->handle<Hat>();
     Hat* hat = add_child(std::move(made));
-    hat->init_hat(hat_effects_, at, special, facing_opposite);
-    trace_spawn(*hat, is_bot);
+    hat->init_hat(hat_effects_, next_hat_id_++, at, special, facing_opposite);
+    hat->trace_spawned(is_bot);
     return hat;
-}
-
-void MainScene::trace_spawn(const Hat& hat, bool is_bot) const {
-    TraceLine line("hat_spawned");
-    if (!line) return;
-    line.integer("id", hat.id)
-        .integer("key", hat.key)
-        .integer("special", static_cast<int64_t>(hat.special))
-        .integer("wand", hat.wand)
-        .num("x", hat.position().x)
-        .num("y", hat.position().y)
-        .boolean("facing_opposite", hat.facing_opposite)
-        .boolean("is_bot", is_bot)
-        .num("rotation_speed", hat.rotation_speed)
-        .num("drift_radius", hat.outer_orbit_radius)
-        .num("drift_phase", hat.outer_orbit_angle)
-        .num("drift_speed", hat.outer_orbit_rot_speed);
-    if (hat.tinted)
-        line.color("tint", hat.tint);
-    else
-        line.null("tint");
-    line.num("points", hat.points_worth).num("multiplier", GAMESTATE->score_multiplier());
 }
 
 void MainScene::prepare_hat_spawns() {
@@ -260,7 +244,7 @@ void MainScene::prepare_hat_spawns() {
 }
 
 void MainScene::on_spell_hit(Hat* hat) {
-    Vec2 centre = hat->hat_area->global_position();
+    Vec2 centre = hat->hat_area().global_position();
     move_camera(centre, CAMERA_GLIDE);
     if (Wizard* wiz = wizard.get()) {
         wiz->set_position(centre);
@@ -268,12 +252,12 @@ void MainScene::on_spell_hit(Hat* hat) {
     }
     hat->capture(player.get());
     clean_up_pair(hat);
-    GAMESTATE->add_score(hat->points_worth);
-    if (!hat->facing_opposite) {
+    GAMESTATE->add_score(hat->points_worth());
+    if (!hat->facing_opposite()) {
         draw_zap(*hat);
         decay_rate = decay_rate_min * (1.0 + GAMESTATE->calc_rotation_speed() * 0.125);
         add_trauma(HIT_TRAUMA);
-        static const char* hits[] = {"spell_hit0", "spell_hit1", "spell_hit2"};
+        static constexpr Fx hits[] = {Fx::spell_hit0, Fx::spell_hit1, Fx::spell_hit2};
         AUDIO->play_fx(hits[gameplay_rng().pick(3)]);
     }
     tree()->call_deferred([h = handle<MainScene>()] {
@@ -287,7 +271,7 @@ void MainScene::clean_up_pair(Hat* captured) {
     Hat* bot = double_spawn_hat_bot.get();
     Hat* other = captured == top ? bot : captured == bot ? top : nullptr;
     if (!other) return;
-    if (HatFx* fx = other->special_fx.get()) fx->die_out();
+    if (HatFx* fx = other->special_fx().get()) fx->die_out();
     other->implode();
     double_spawn_hat_top.reset();
     double_spawn_hat_bot.reset();
@@ -300,7 +284,7 @@ void MainScene::draw_zap(const Hat& hat) {
     zap->scale_factor_x = (hat.position() - from).length() / ZapFx::LENGTH;
     zap->set_position(from);
     ZapFx* z = add_child(std::move(zap));
-    z->set_rotation((hat.hat_area->global_position() - from).angle());
+    z->set_rotation((hat.hat_area().global_position() - from).angle());
 }
 
 void MainScene::on_spell_cast() {
@@ -326,8 +310,8 @@ void MainScene::life_lost_retarget() {
     Hat* chosen = nullptr;
     for (Node* n : tree()->group(GameState::HAT_GROUP)) {
         auto* hat = node_cast<Hat>(n);
-        if (hat->is_queued_for_deletion() || hat->should_free) continue;
-        if (left && hat->hat_area == left) continue;
+        if (hat->is_queued_for_deletion() || hat->should_free()) continue;
+        if (&hat->hat_area() == left) continue;
         chosen = hat;
         break;
     }
@@ -336,7 +320,7 @@ void MainScene::life_lost_retarget() {
             (chosen->position() - spell->global_position()).normalized() * spell->spell_speed;
     TraceLine line("redirect");
     if (chosen)
-        line.integer("target", chosen->id);
+        line.integer("target", chosen->id());
     else
         line.null("target");
     line.num("vx", spell->velocity.x).num("vy", spell->velocity.y);

@@ -86,7 +86,6 @@ class MainScene : public Node2D {
     void set_up_play_field();
     // The camera's target moves at once; the view drawn glides there over `glide` seconds.
     void move_camera(Vec2 to, double glide);
-    void trace_spawn(const Hat& hat, bool is_bot) const;
     void clean_up_pair(Hat* captured);
     void draw_zap(const Hat& hat);
 

@@ -36,15 +36,15 @@ void Spell::cast_spell() {
     if (!hat || !hat->ready_to_cast()) return;
     sprite->show();
     anim->play("proj");
-    previous_target_pos = hat->hat_area->global_position();
-    previous_target_area = hat->hat_area->handle<Area2D>();
+    previous_target_pos = hat->hat_area().global_position();
+    previous_target_area = hat->hat_area().handle<Area2D>();
     hat->implode();
     target.reset();
     velocity = global_transform().x.normalized() * spell_speed;
     Vec2 at = global_position();
     trace("spell_cast").num("x", at.x).num("y", at.y).num("vx", velocity.x).num("vy", velocity.y);
     spell_cast.emit();
-    AUDIO->play_fx(gameplay_rng().coin_flip() ? "spell_cast0" : "spell_cast1");
+    AUDIO->play_fx(gameplay_rng().coin_flip() ? Fx::spell_cast0 : Fx::spell_cast1);
 }
 
 void Spell::on_spell_area_entered(Area2D* area) {
@@ -53,12 +53,12 @@ void Spell::on_spell_area_entered(Area2D* area) {
     // onto it would catch it with its fixed step off, or in the middle of the lament.
     if (screen_exited && !is_retargeting) return;
     Hat* hat = Hat::owner_of(area);
-    if (!hat || hat->should_free) return;
+    if (!hat || hat->should_free()) return;
     screen_exited = false;
     set_retargeting(false);
     target = hat->handle<Hat>();
     velocity = {0, 0};
-    trace("spell_hit").integer("id", hat->id);
+    trace("spell_hit").integer("id", hat->id());
     spell_hit.emit(hat);
     sprite->hide();
     magic_fx->set_emitting(true);
@@ -66,7 +66,7 @@ void Spell::on_spell_area_entered(Area2D* area) {
 
 void Spell::physics_process(double delta) {
     if (Hat* hat = target.get()) {
-        ride(hat->orbit_spell_position->global_transform());
+        ride(hat->orbit_spell_position().global_transform());
     } else if (!is_retargeting) {
         set_position(position() + velocity * delta);
     } else {

@@ -127,7 +127,7 @@ void Wizard::void_effect() {
     fx_void_->set_scale({s, s});
     fx_void_->set_rotation_degrees(rng.randf_range(0.0, 720.0));
     fx_void_anim_->play("fx_void");
-    AUDIO->play_fx("retarget_swoosh");
+    AUDIO->play_fx(Fx::retarget_swoosh);
 }
 
 void Wizard::appear_fast() {
@@ -141,27 +141,24 @@ void Wizard::appear_fast() {
     show();
 }
 
-void Wizard::appear_to_retarget() {
-    t_appear_to_retarget_->remove_all();
-    set_state(ANIM::APPEAR_TO_RETARGET);
-    lost_msg_lbl_->hide();
+void Wizard::appear_from_void(Tween* t, ANIM anim, const char* figure) {
+    t->remove_all();
+    set_state(anim);
     stop_looping_tweens();
-    set_figure(RETARGET_SPELL_TEXT);
+    set_figure(figure);
     void_effect();
-    spin_in(t_appear_to_retarget_);
-    t_appear_to_retarget_->start();
+    spin_in(t);
+    t->start();
     show();
 }
 
+void Wizard::appear_to_retarget() {
+    lost_msg_lbl_->hide();
+    appear_from_void(t_appear_to_retarget_, ANIM::APPEAR_TO_RETARGET, RETARGET_SPELL_TEXT);
+}
+
 void Wizard::appear_lost() {
-    t_appear_lost_->remove_all();
-    set_state(ANIM::APPEAR_LOST);
-    stop_looping_tweens();
-    set_figure(LOST_UPSET_TEXT);
-    void_effect();
-    spin_in(t_appear_lost_);
-    t_appear_lost_->start();
-    show();
+    appear_from_void(t_appear_lost_, ANIM::APPEAR_LOST, LOST_UPSET_TEXT);
 }
 
 void Wizard::disappear_anim() {
@@ -207,7 +204,7 @@ void Wizard::vortel_loop_anim() {
 }
 
 void Wizard::set_lost_message_lbl() {
-    AUDIO->play_fx("nooo");
+    AUDIO->play_fx(Fx::nooo);
     lost_msg_lbl_->set_text(possible_lost_msgs[visual_rng().pick(possible_lost_msgs.size())]);
     lost_msg_lbl_->set_self_modulate({1, 1, 1, 0});
     lost_msg_anim_->play("show_lost_msg");

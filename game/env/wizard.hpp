@@ -81,6 +81,8 @@ class Wizard : public Node2D {
     void spin_in(Tween* t);
     void spin_out(Tween* t);
     void void_effect();
+    // Spins in on `t` out of the void, wearing `figure`, after stopping every loop.
+    void appear_from_void(Tween* t, ANIM anim, const char* figure);
     void frame_anim(Tween* t, double from, double to, double length);
     // Plays the sheet from `first_frame` to its last on `t`, after stopping the other loops
     // (all of them unless `looping`, which keeps `t`); `figure` swaps the sheet first.

@@ -3,17 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/draw/scene_fade.hpp"
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/io/resource_cache.hpp"
+#include "game/globals/layers.hpp"
 
 namespace vw::game::art {
 
+namespace {
+// As long as the loader's own fade, which comes in over it.
+constexpr double SCENE_FADE_TIME = 0.25;
+} // namespace
+
 Texture texture(std::string_view path) {
-    // The cache takes whole strings; one kept buffer spares an allocation per lookup.
-    static std::string key;
-    key.assign(path);
-    if (Texture t = io::resource_cache().texture(key)) return t;
+    if (Texture t = io::resource_cache().texture(path)) return t;
+    std::string key(path);
     Texture t = load_texture_file(key);
     // A page's packing fault: this picture should have come with the title, or been waited for.
     if (!t && io::late_file_pending(io::asset_path(key)))
@@ -43,6 +48,10 @@ void burst(Particles& p, int z_index) {
     p.set_scale_amount(0.8, 0.5);
     p.set_scale_curve(1.0, 0.0);
     p.set_z_index(z_index);
+}
+
+void fade_out_scene(const SceneTree& tree) {
+    scene_fade().start(tree, layer_number(LAYER::SCENE_FADE), SCENE_FADE_TIME);
 }
 
 } // namespace vw::game::art

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/scene_tree.hpp"
 #include "engine/draw/canvas_item.hpp"
 #include "engine/draw/particles.hpp"
 #include "engine/draw/texture.hpp"
@@ -16,5 +17,8 @@ Texture texture(std::string_view path);
 std::function<void(double)> fade(CanvasItem& item);
 // A one-shot spray of stars, drawn at `z_index`: a hat that bursts, and what builds on it.
 void burst(Particles& p, int z_index);
+// The current scene as it looks now, fading out over whatever replaces it (under the loader and
+// the popups), so that a screen that goes never cuts; seen only where the game is drawn.
+void fade_out_scene(const SceneTree& tree);
 
 } // namespace vw::game::art

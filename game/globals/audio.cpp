@@ -18,6 +18,40 @@ namespace {
 // Effects that overlap at the most in a run, each with its player.
 constexpr size_t PLAYERS_AT_ONCE = 6;
 
+using Pitch = Audio::Pitch;
+// Made with std::to_array, so a row too many or too few fails the build.
+constexpr auto SOUND_TABLE = std::to_array<Audio::SoundEntry>({
+    {Fx::button, "button", "Audio/Sounds/btn_click.wav", 1.0, Pitch::Argument},
+    {Fx::coins, "coins", "Audio/Sounds/coins.wav", 0.25, Pitch::Argument},
+    {Fx::spell_cast0, "spell_cast0", "Audio/Sounds/spell_cast.wav", 0.75, Pitch::Random},
+    {Fx::spell_cast1, "spell_cast1", "Audio/Sounds/spell_cast_2.wav", 0.75, Pitch::Random},
+    {Fx::spell_hit0, "spell_hit0", "Audio/Sounds/spell_hit.wav", 0.75, Pitch::Random},
+    {Fx::spell_hit1, "spell_hit1", "Audio/Sounds/spell_hit2.wav", 0.75, Pitch::Random},
+    {Fx::spell_hit2, "spell_hit2", "Audio/Sounds/spell_hit3.wav", 0.75, Pitch::Random},
+    {Fx::combo_lost, "combo_lost", "Audio/Sounds/combo_lost.wav", 0.75, Pitch::Random},
+    {Fx::lost_pop, "lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
+    {Fx::retarget_swoosh, "retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75,
+     Pitch::Random},
+    {Fx::nooo, "nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
+    // Our own, for the moments the table above leaves silent.
+    {Fx::level_up, "level_up", "Audio/Sounds/level_up.wav", 0.75, Pitch::Random},
+    {Fx::new_best, "new_best", "Audio/Sounds/new_best.wav", 0.75, Pitch::Random},
+});
+constexpr auto MUSIC_TABLE = std::to_array<Audio::MusicEntry>({
+    {Track::main_menu, "main_menu", "Audio/Music/main_menu.ogg", 0.8},
+    {Track::ingame0, "ingame0", "Audio/Music/ingame0.ogg", 0.45},
+    {Track::ingame1, "ingame1", "Audio/Music/ingame1.ogg", 0.8},
+});
+
+// Each row sits where its enum value points.
+template <class Table, class Key> constexpr bool indexed_by(const Table& table, Key key) {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (static_cast<size_t>(key(table[i])) != i) return false;
+    return true;
+}
+static_assert(indexed_by(SOUND_TABLE, [](const Audio::SoundEntry& e) { return e.fx; }));
+static_assert(indexed_by(MUSIC_TABLE, [](const Audio::MusicEntry& e) { return e.track; }));
+
 template <class Table> size_t index_of(const Table& table, std::string_view name) {
     auto it = std::find_if(table.begin(), table.end(), [&](auto& e) { return e.name == name; });
     return static_cast<size_t>(it - table.begin());
@@ -55,44 +89,22 @@ void load_all(const Table& table, Slots& slots, const std::vector<Audio::LateFil
 } // namespace
 
 const std::array<Audio::SoundEntry, Audio::SOUND_COUNT>& Audio::available_sounds() {
-    // Made with std::to_array, so a row too many or too few fails the build.
-    static const std::array<SoundEntry, SOUND_COUNT> table = std::to_array<SoundEntry>({
-        {"button", "Audio/Sounds/btn_click.wav", 1.0, Pitch::Argument},
-        {"coins", "Audio/Sounds/coins.wav", 0.25, Pitch::Argument},
-        {"spell_cast0", "Audio/Sounds/spell_cast.wav", 0.75, Pitch::Random},
-        {"spell_cast1", "Audio/Sounds/spell_cast_2.wav", 0.75, Pitch::Random},
-        {"spell_hit0", "Audio/Sounds/spell_hit.wav", 0.75, Pitch::Random},
-        {"spell_hit1", "Audio/Sounds/spell_hit2.wav", 0.75, Pitch::Random},
-        {"spell_hit2", "Audio/Sounds/spell_hit3.wav", 0.75, Pitch::Random},
-        {"combo_lost", "Audio/Sounds/combo_lost.wav", 0.75, Pitch::Random},
-        {"lost_pop", "Audio/Sounds/lost_pop.wav", 0.75, Pitch::Random},
-        {"retarget_swoosh", "Audio/Sounds/retarget_swoosh.wav", 0.75, Pitch::Random},
-        {"nooo", "Audio/Sounds/nooo.wav", 0.75, Pitch::Random},
-        // Our own, for the moments the table above leaves silent.
-        {"level_up", "Audio/Sounds/level_up.wav", 0.75, Pitch::Random},
-        {"new_best", "Audio/Sounds/new_best.wav", 0.75, Pitch::Random},
-    });
-    return table;
+    return SOUND_TABLE;
 }
 
 const std::array<Audio::MusicEntry, Audio::MUSIC_COUNT>& Audio::available_music() {
-    static const std::array<MusicEntry, MUSIC_COUNT> table = std::to_array<MusicEntry>({
-        {"main_menu", "Audio/Music/main_menu.ogg", 0.8},
-        {"ingame0", "Audio/Music/ingame0.ogg", 0.45},
-        {"ingame1", "Audio/Music/ingame1.ogg", 0.8},
-    });
-    return table;
+    return MUSIC_TABLE;
 }
 
-Audio::Audio(bool headless, std::string asset_dir)
-    : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(headless)),
+Audio::Audio(std::unique_ptr<audio::Output> output, std::string asset_dir)
+    : Node("AUDIO"), mixer_(std::make_shared<audio::Mixer>(std::move(output))),
       music_bus_(mixer_->add_bus("Music")), sounds_bus_(mixer_->add_bus("Sounds")) {
     note_late_files(available_sounds(), false, asset_dir, late_);
     note_late_files(available_music(), true, asset_dir, late_);
     auto decode_sounds = [this, asset_dir] {
         load_all(available_sounds(), sounds_, late_, false, asset_dir, audio::load_sound_file);
     };
-    if (headless)
+    if (mixer_->silent())
         decode_sounds();
     else
         sound_decoding_.emplace(decode_sounds);
@@ -126,7 +138,7 @@ void Audio::take_late_files() {
         }
         return true;
     });
-    if (start) play_music(std::string(available_music()[*start].name));
+    if (start) play_music(static_cast<Track>(*start));
 }
 
 void Audio::report(const char* what, std::string_view name) {
@@ -136,17 +148,26 @@ void Audio::report(const char* what, std::string_view name) {
     s_error(text);
 }
 
-void Audio::play_fx(std::string_view name, double pitch_scale) {
+void Audio::play_fx(Fx fx, double pitch_scale) {
+    if (*sound_on_) play(fx, pitch_scale);
+}
+
+void Audio::play_fx_named(std::string_view name, double pitch_scale) {
     if (!*sound_on_) return;
     size_t i = index_of(available_sounds(), name);
     if (i == sounds_.size()) return report("sounds", name);
+    play(available_sounds()[i].fx, pitch_scale);
+}
+
+void Audio::play(Fx fx, double pitch_scale) {
+    auto i = static_cast<size_t>(fx);
     if (sound_decoding_) sound_decoding_->wait();
     const SoundEntry& entry = available_sounds()[i];
     // Drawn even when the file is missing, so a broken install replays the same sounds.
     double pitch = entry.pitch == Pitch::Random
                        ? pitch_rng_.randf_range(RANDOM_PITCH_MIN, RANDOM_PITCH_MAX)
                        : pitch_scale;
-    if (!sounds_[i]) return report("sounds", name);
+    if (!sounds_[i]) return report("sounds", entry.name);
     const audio::Sound& sound = sounds_[i];
     auto* player = add_child(players_.take(
         [&] { return std::make_unique<audio::SoundPlayer>(mixer_, sound, sounds_bus_); },
@@ -154,13 +175,22 @@ void Audio::play_fx(std::string_view name, double pitch_scale) {
     player->gain_db = audio::linear_to_db(entry.gain);
     player->pitch = pitch;
     player->finished.connect_oneshot(player, [player] { player->queue_free(); });
-    trace("sound").str("name", name).num("gain_db", player->gain_db).num("pitch", pitch);
+    trace("sound").str("name", entry.name).num("gain_db", player->gain_db).num("pitch", pitch);
     player->play();
 }
 
-void Audio::play_music(const std::string& name) {
+void Audio::play_music(Track track) {
+    if (*music_on_) request_music(static_cast<size_t>(track));
+}
+
+void Audio::play_music_named(std::string_view name) {
     if (!*music_on_) return;
     size_t i = index_of(available_music(), name);
+    if (i == music_.size()) return report("music", name);
+    request_music(i);
+}
+
+void Audio::request_music(size_t i) {
     // A track still on its way starts when it arrives, unless another request comes first.
     if (is_late(late_, true, i)) {
         music_player_->stop();
@@ -168,7 +198,7 @@ void Audio::play_music(const std::string& name) {
         return;
     }
     // A missing file is reported like an unknown key: the music playing goes on.
-    if (i == music_.size() || !music_[i]) return report("music", name);
+    if (!music_[i]) return report("music", available_music()[i].name);
     music_player_->stop();
     uint64_t request = ++music_request_;
     // Only the latest request of a frame starts; a stop in between cancels it.

@@ -13,25 +13,29 @@
 #include "engine/core/rng.hpp"
 #include "engine/platform/worker.hpp"
 #include "game/globals/services.hpp"
+#include "game/globals/sounds.hpp"
 
 namespace vw::game {
 
-// The sound service: effects by catalogue name, one music track, the buses "Music" and
+// The sound service: effects from the catalogue, one music track, the buses "Music" and
 // "Sounds". The effects are decoded when the service is made (they are small), so play never
-// touches a file; the device pitches them as they play. Headless, no device is opened and
+// touches a file; the device pitches them as they play. Through a silent output (headless)
 // sounds are only traced.
 class Audio : public vw::Node {
     ServiceSlot<Audio> slot_{AUDIO, this};
 
   public:
     enum class Pitch { Argument, Random };
+    // Each row's `fx` is its index, which the build checks.
     struct SoundEntry {
+        Fx fx;
         std::string_view name;
         std::string_view path;
         double gain;
         Pitch pitch;
     };
     struct MusicEntry {
+        Track track;
         std::string_view name;
         std::string_view path;
         double gain;
@@ -39,20 +43,24 @@ class Audio : public vw::Node {
     static constexpr double RANDOM_PITCH_MIN = 0.85;
     static constexpr double RANDOM_PITCH_MAX = 1.15;
 
-    static constexpr size_t SOUND_COUNT = 13;
-    static constexpr size_t MUSIC_COUNT = 3;
+    static constexpr size_t SOUND_COUNT = FX_COUNT;
+    static constexpr size_t MUSIC_COUNT = TRACK_COUNT;
     static const std::array<SoundEntry, SOUND_COUNT>& available_sounds();
     static const std::array<MusicEntry, MUSIC_COUNT>& available_music();
 
     // `asset_dir` prefixes the catalogue's paths (tests point it at their own files).
-    explicit Audio(bool headless = false, std::string asset_dir = {});
+    explicit Audio(std::unique_ptr<audio::Output> output, std::string asset_dir = {});
 
-    void play_fx(std::string_view name, double pitch_scale = 1.0);
+    void play_fx(Fx fx, double pitch_scale = 1.0);
+    // A sound named at run time: a name not in the catalogue shows the catalogue's error popup.
+    void play_fx_named(std::string_view name, double pitch_scale = 1.0);
     // Random pitches come from the service's own generator, so whether sounds play never moves
     // a gameplay draw; a seeded run seeds it too.
     void seed_pitches(uint64_t seed) { pitch_rng_.seed(seed); }
     // Returns at once; the track starts one frame later.
-    void play_music(const std::string& name);
+    void play_music(Track track);
+    // A track named at run time: a name not in the catalogue shows the catalogue's error popup.
+    void play_music_named(std::string_view name);
     void stop_music_playing();
     bool is_music_playing() const { return music_player_->is_playing(); }
     // Holds the music and every effect where they are while the game is paused.
@@ -86,6 +94,8 @@ class Audio : public vw::Node {
 
   private:
     void report(const char* what, std::string_view name);
+    void play(Fx fx, double pitch_scale);
+    void request_music(size_t index);
     void start_music(size_t index);
     void take_late_files();
     int mixer_bus(Bus bus) const { return bus == Bus::Music ? music_bus_ : sounds_bus_; }
@@ -109,8 +119,8 @@ class Audio : public vw::Node {
     static constexpr bool ALWAYS_ON = true;
     const bool* sound_on_ = &ALWAYS_ON;
     const bool* music_on_ = &ALWAYS_ON;
-    // With a window the effects decode on a worker, which the first effect played waits for:
-    // the first frame need not. Headless they decode at once.
+    // For a device the effects decode on a worker, which the first effect played waits for:
+    // the first frame need not. For a silent output they decode at once.
     std::optional<Worker> sound_decoding_;
 };
 

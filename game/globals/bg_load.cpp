@@ -9,6 +9,7 @@
 #include "engine/io/asset_path.hpp"
 #include "engine/io/late_files.hpp"
 #include "engine/ui/backdrop.hpp"
+#include "game/globals/art.hpp"
 #include "game/globals/layers.hpp"
 #include "game/globals/popups.hpp"
 #include "game/globals/settings.hpp"
@@ -16,10 +17,10 @@
 namespace vw::game {
 
 namespace {
-constexpr Vec2 CANVAS = Settings::MAIN_RES;
+constexpr Vec2 SCREEN = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
 // The loader comes in over the screen it covers and goes out over the one it brought.
-constexpr double FADE_TIME = 0.25;
+constexpr double OVERLAY_FADE_TIME = 0.25;
 
 // A page fetches the play field after the title, and the stages wait for their own files. The
 // scene handed over goes on to build a run at once, drawing the wizard and its effects and
@@ -69,17 +70,17 @@ BgLoad::BgLoad() : Node("BG_LOAD") {
     auto* layer = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
     backdrop_ = layer->make_child<FadingBackdrop>(
-        "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, FADE_TIME);
+        "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, OVERLAY_FADE_TIME);
     spinner_ = backdrop_->make_child<LoadingSpinner>();
-    spinner_->set_position({CANVAS.x / 2, CANVAS.y / 2 - 70});
+    spinner_->set_position({SCREEN.x / 2, SCREEN.y / 2 - 70});
     text_ = backdrop_->make_child<Label>("text", "", FONT_BUTTON);
     text_->set_align(Align::Center);
     text_->set_shadow(true);
-    text_->set_position({0, CANVAS.y / 2 + 10});
-    text_->set_size({CANVAS.x, 40});
+    text_->set_position({0, SCREEN.y / 2 + 10});
+    text_->set_size({SCREEN.x, 40});
     bar_ = backdrop_->make_child<ProgressBar>("progress");
     bar_->set_size(BAR_SIZE);
-    bar_->set_position({(CANVAS.x - BAR_SIZE.x) / 2, CANVAS.y / 2 + 70});
+    bar_->set_position({(SCREEN.x - BAR_SIZE.x) / 2, SCREEN.y / 2 + 70});
 }
 
 BgLoad::~BgLoad() = default;
@@ -171,7 +172,9 @@ bool BgLoad::hand_over(const std::shared_ptr<io::PackedScene>& scene) {
     }
     std::unique_ptr<Node> fresh = scene->instance();
     if (!fresh) return false;
-    // The old scene goes before the new one enters, so its creation never meets the old one.
+    // The old scene goes before the new one enters, so its creation never meets the old one; it
+    // fades out under the overlay instead of cutting to the new one there.
+    art::fade_out_scene(*tree());
     tree()->set_current_scene(nullptr);
     tree()->set_current_scene(std::move(fresh));
     return true;

@@ -195,7 +195,7 @@ const FxColors& GameState::fx_colors() const {
 }
 
 void GameState::bonus_reset(bool _from_life_lost) {
-    if (stats.bonus > 1) fx_requested.emit("combo_lost");
+    if (stats.bonus > 1) fx_requested.emit(Fx::combo_lost);
     stats.bonus = _from_life_lost ? 0 : 1;
     raise_bonus_changed();
     trace("bonus_reset").boolean("from_life_lost", _from_life_lost).num("bonus", stats.bonus);
@@ -235,7 +235,7 @@ bool GameState::lose_life() {
     const bool lost = stats.extra_lives < 0;
     if (lost) {
         stats.extra_lives = 0;
-        fx_requested.emit("lost_pop");
+        fx_requested.emit(Fx::lost_pop);
     } else {
         trace("extra_life_lost").integer("lives", stats.extra_lives);
         extra_life_lost.emit(stats.extra_lives);
@@ -260,7 +260,7 @@ void GameState::check_new_highscore() {
     stats.is_new_highscore = true;
     trace("new_highscore");
     new_highscore.emit();
-    fx_requested.emit("new_best");
+    fx_requested.emit(Fx::new_best);
 }
 
 void GameState::count_capture() {
@@ -275,7 +275,7 @@ void GameState::level_up() {
     new_hat_color_pallete();
     if (is_multiple(stats.level, increase_hpl_mod)) ++stats.hats_per_level;
     trace("level_up").integer("level", stats.level).integer("hats_per_level", stats.hats_per_level);
-    fx_requested.emit("level_up");
+    fx_requested.emit(Fx::level_up);
 }
 
 void GameState::check_data() {

@@ -11,6 +11,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/progress.hpp"
 #include "game/globals/services.hpp"
+#include "game/globals/sounds.hpp"
 
 namespace vw::io {
 class PackedScene;
@@ -116,9 +117,9 @@ class GameState : public Node {
     Signal<int64_t> extra_life_gained;
     Signal<int64_t> extra_life_lost;
     Signal<> pallete_changed;
-    // What the rules ask of the services: a sound effect by name; the progress to be saved; the
-    // music to stop as a run is left.
-    Signal<std::string_view> fx_requested;
+    // What the rules ask of the services: a sound effect; the progress to be saved; the music to
+    // stop as a run is left.
+    Signal<Fx> fx_requested;
     Signal<> progress_recorded;
     Signal<> run_left;
 

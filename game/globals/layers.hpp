@@ -9,11 +9,12 @@ enum class LAYER : int {
     TITLE = 10,
     HUD = 10,
     END_SCREEN = 20,
-    PANEL = 50,   // over the title and the HUD
-    LOADER = 150, // the loader's overlay
-    ADVERT = 180, // the stand-in advert, under the popups
-    POPUP = 200,  // over the game and the loader
-    PAUSE = 300,  // over the popups: the tap that goes on reaches nothing else
+    PANEL = 50,       // over the title and the HUD
+    SCENE_FADE = 140, // the screen that has just gone, fading out over every screen
+    LOADER = 150,     // the loader's overlay
+    ADVERT = 180,     // the stand-in advert, under the popups
+    POPUP = 200,      // over the game and the loader
+    PAUSE = 300,      // over the popups: the tap that goes on reaches nothing else
 };
 
 constexpr int layer_number(LAYER l) {

@@ -189,28 +189,35 @@ void EndScreen::disable_btns() {
         b->set_disabled(true);
 }
 
-void EndScreen::on_home_btn_pressed() {
-    AUDIO->play_fx("button");
+// The card fades out as it stood before the press, under the title or the loader that comes, so
+// its buttons going dim never shows as a step of its own.
+void EndScreen::leave_screen() {
+    art::fade_out_scene(*tree());
     disable_btns();
+}
+
+void EndScreen::on_home_btn_pressed() {
+    AUDIO->play_fx(Fx::button);
+    leave_screen();
     GAMESTATE->leave_run(GameState::Leave::Home);
 }
 
 void EndScreen::on_retry_btn_pressed() {
-    AUDIO->play_fx("button");
-    disable_btns();
+    AUDIO->play_fx(Fx::button);
+    leave_screen();
     GAMESTATE->leave_run(GameState::Leave::Retry);
 }
 
 // The run goes on only when the advertising service reports the reward; the button stays on,
 // so a player whose advert never came may ask again.
 void EndScreen::on_watch_ad_pressed() {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     continue_lbl->set_text(CONTINUE_AD_TEXT);
     MONETIZE_ADS->show_ad_reward_vid();
 }
 
 void EndScreen::on_bonus_heart_pressed() {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     GAMESTATE->continue_game_with_extra_life(false);
 }
 

@@ -45,6 +45,7 @@ class EndScreen : public CanvasLayer {
   private:
     void fill_texts();
     void come_in();
+    void leave_screen();
 
     Backdrop* backdrop_;
     Node2D* report_; // the card and everything on it

@@ -104,7 +104,7 @@ void EquipButton::is_made_visible(bool is_vis) {
 
 void EquipButton::equip_on_pressed(std::vector<int64_t>& equipped, int64_t key,
                                    const char* last_notice) {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     if (holds(equipped, key)) {
         if (equipped.size() <= 1) return s_notif(last_notice, 1, NOTICE_TOP);
         std::erase(equipped, key);

@@ -11,6 +11,7 @@
 #include "game/globals/hats.hpp"
 #include "game/globals/layers.hpp"
 #include "game/globals/services.hpp"
+#include "game/ui/new_best_moment.hpp"
 #include "game/ui/screen_trace.hpp"
 #include "game/ui/ui_art.hpp"
 
@@ -85,6 +86,9 @@ Hud::Hud() : Node("canvas_HUD") {
     spec_score_notif->set_color(ui_art::TOME_GOLD);
     message_lbl = hud_label(*layer, "message_lbl", "", FONT_HEADING);
     ui_art::message_label(*message_lbl);
+    // Under the notice it lights.
+    layer->make_child<NewBestMoment>(message_lbl->position() + message_lbl->size() / 2.0);
+    layer->move_child(message_lbl, layer->child_count() - 1);
 
     extra_lives = layer->make_child<Node2D>("extra_lives");
     extra_lives->set_position(HEARTS_AT);
@@ -124,8 +128,8 @@ void Hud::ready() {
     GAMESTATE->extra_life_gained.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->extra_life_lost.connect(this, [this](int64_t n) { extra_life_changed(n); });
     GAMESTATE->pallete_changed.connect(this, [this] { change_bg_colors(); });
-    GAMESTATE->fx_requested.connect(this, [this](std::string_view fx) {
-        if (fx == "level_up") level_up_flash();
+    GAMESTATE->fx_requested.connect(this, [this](Fx fx) {
+        if (fx == Fx::level_up) level_up_flash();
     });
     b_n_offset = score_box->position();
     bonus_notif->set_position(bonus_lbl->position() + b_n_offset);

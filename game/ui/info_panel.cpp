@@ -81,7 +81,7 @@ void InfoPanel::open() {
 }
 
 void InfoPanel::help_btn_pressed(bool w_audio) {
-    if (w_audio) AUDIO->play_fx("button");
+    if (w_audio) AUDIO->play_fx(Fx::button);
     info_contact->hide();
     info_help->show();
     help_btn->set_selected(true);

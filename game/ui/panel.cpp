@@ -54,7 +54,7 @@ void Panel::open_shared() {
 
 void Panel::on_press(BaseButton& button, std::function<void()> action) {
     button.pressed.connect([action = std::move(action)] {
-        AUDIO->play_fx("button");
+        AUDIO->play_fx(Fx::button);
         action();
     });
 }

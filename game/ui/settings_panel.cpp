@@ -94,7 +94,7 @@ void SettingsPanel::add_loaded_states() {
 
 void SettingsPanel::btn_music_toggle_pressed() {
     if (flip(btn_music_toggle, SETTINGS->s_enable_music))
-        AUDIO->play_music("main_menu");
+        AUDIO->play_music(Track::main_menu);
     else
         AUDIO->stop_music_playing();
     SETTINGS->save_settings();

@@ -1,5 +1,6 @@
 #include "game/ui/title_screen.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/rng.hpp"
@@ -32,12 +33,6 @@ constexpr double CAPTION_CENTRE_X = 240.0;
 constexpr double CAPTION_ROOM = 280.0;
 constexpr double PLAY_HEIGHT = 104.0;
 
-// The wardrobe's items: pictures a page fetches after the title.
-bool wardrobe_items_pending() {
-    static const std::string stills = io::asset_path("Art/Hat_stills");
-    static const std::string wands = io::asset_path("Art/Wands");
-    return io::late_file_pending(stills) || io::late_file_pending(wands);
-}
 constexpr Vec2 STATIC_PROMO_AT{96, 104};
 constexpr const char* STATIC_PROMO = "One tap, endless hats!";
 
@@ -191,8 +186,14 @@ void TitleScreen::build_panel_buttons() {
     wizard_real_ward_btn = picture_button(*this, "wizard_real_ward_btn", "Art/UI/btn_wardrobe.png",
                                           "Art/UI/btn_wardrobe_pressed.png", {x(0), y});
     // Shown without its items the wardrobe would keep blank slots: it opens once they are in.
+    wardrobe_items_ = {io::asset_path("Art/Hat_stills"), io::asset_path("Art/Wands")};
     wardrobe_waits_ = wardrobe_items_pending();
     wizard_real_ward_btn->set_disabled(wardrobe_waits_);
+}
+
+bool TitleScreen::wardrobe_items_pending() const {
+    return std::any_of(wardrobe_items_.begin(), wardrobe_items_.end(),
+                       [](const std::string& dir) { return io::late_file_pending(dir); });
 }
 
 void TitleScreen::process(double) {
@@ -218,7 +219,7 @@ void TitleScreen::ready() {
 
 // The panel runs on its own from here; the title stays as it is under it.
 template <class T> void TitleScreen::open_panel(PanelScene<T>& scene, TextureButton& opener) {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     auto panel = scene.instance();
     panel->panel_closed.connect(this, [this, &opener] {
         on_panel_closed();

@@ -11,6 +11,7 @@
 //     by every panel the title hosts when it closes.
 // The update check writes the trace line `update_notice` when it ends; freeing the title drops
 // a check still under way without waiting for the network.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,12 +90,15 @@ class TitleScreen : public CanvasLayer {
     void on_wizard_real_ward_btn_pressed() { open_panel(wardrobe_panel_, *wizard_real_ward_btn); }
     // The focus goes back to `opener` when the panel closes.
     template <class T> void open_panel(PanelScene<T>& scene, TextureButton& opener);
+    bool wardrobe_items_pending() const;
 
     std::string version_url_;
     // The scenes UI/ui_info_panel, UI/ui_settings_panel and UI/ui_real_wardrobe_panel.
     PanelScene<InfoPanel> info_panel_;
     PanelScene<SettingsPanel> settings_panel_;
     PanelScene<WardrobePanel> wardrobe_panel_;
+    // The folders of the wardrobe's items, which a page fetches after the title.
+    std::array<std::string, 2> wardrobe_items_;
     bool wardrobe_waits_ = false;
 };
 

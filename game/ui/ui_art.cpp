@@ -62,7 +62,8 @@ void message_label(Label& lbl) {
 }
 
 void hud_animations(Hud& hud) {
-    add_notice(*hud.message_anim, "show_message", *hud.message_lbl, MESSAGE_SECONDS, 0.25);
+    add_notice(*hud.message_anim, "show_message", *hud.message_lbl, MESSAGE_SECONDS,
+               MESSAGE_FADE_IN);
     add_notice(*hud.bonus_anim, "bonus", *hud.bonus_notif, NOTICE_SECONDS, 0);
     add_notice(*hud.ex_score_anim, "ex_score", *hud.spec_score_notif, NOTICE_SECONDS * 1.6, 0);
     Node2D* row = hud.extra_lives;

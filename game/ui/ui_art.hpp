@@ -30,6 +30,8 @@ constexpr double CARD_MARGIN = 40.0;
 
 inline const Color TOME_GOLD = Color::from_hex("ffd25d");
 inline const Color MESSAGE_BLUE = Color::from_hex("77b4ff");
+// The HUD's message ("New highscore!") comes in over this long.
+constexpr double MESSAGE_FADE_IN = 0.25;
 // A continue button at its limit.
 inline const Color SPENT_RED = Color::from_hex("ff3131");
 inline const Color SPENT_DARKEN{0.25f, 0.25f, 0.25f, 1.0f};

@@ -115,7 +115,7 @@ void WardrobePanel::populate_wands_to_equip() {
 }
 
 void WardrobePanel::show_hats_btn_pressed(bool w_audio) {
-    if (w_audio) AUDIO->play_fx("button");
+    if (w_audio) AUDIO->play_fx(Fx::button);
     show_page(true);
     show_hats_btn->grab_focus();
 }
@@ -141,7 +141,7 @@ void WardrobePanel::on_random_colors_pressed() {
 
 // The move starts from the place of the index before the press, not from where the row stands.
 void WardrobePanel::scroll(VisControl& vis, int64_t& index, int step) {
-    AUDIO->play_fx("button");
+    AUDIO->play_fx(Fx::button);
     auto n = static_cast<int64_t>(vis.row()->child_count());
     double from = -ITEM_STEP * static_cast<double>(index);
     index += step;

@@ -102,10 +102,12 @@ const cases = [
   {
     label: 'a replay in a second tab plays as recorded, with no notice',
     async run(game) {
-      const first = await game.tab('seed=1&trace=-&autoplay=0.3&runs=1&difficulty=1&uncapped');
+      // Neither reads a pixel: the run and its replay draw nothing, and take seconds, not minutes.
+      const first = await game.tab('seed=1&trace=-&autoplay=0.3&runs=1&difficulty=1&uncapped',
+                                   { drawn: false });
       await first.page.waitForFunction(() => window.vwExitStatus !== undefined, null,
                                        { timeout: 240000 });
-      const second = await game.tab('replay=last&trace=-&uncapped');
+      const second = await game.tab('replay=last&trace=-&uncapped', { drawn: false });
       await second.page.waitForFunction(() => window.vwExitStatus !== undefined, null,
                                         { timeout: 240000 });
       const status = await second.exitStatus();

@@ -6,8 +6,9 @@
 //
 // DIR holds the built page. WHERE is a desktop trace with a `dump` line for each button (its
 // rectangle on the canvas). Each tap lands off the button's centre, so an error of a tenth of a
-// button along either axis misses it. --shots keeps PNGs of the title, play and the end screen
-// for each phone-sized page touched.
+// button along either axis misses it. The page runs only the frames each step waits for, and
+// draws nothing but where --shots keeps PNGs of the title, play and the end screen (for each
+// phone-sized page touched).
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -61,7 +62,7 @@ async function shot(tab, label, what) {
 // Taps the play field until the run ends (a miss costs the last life); the first tap may only
 // close the first run's tip.
 async function endRun(tab, input, label) {
-  const from = tab.lines.length;
+  const from = await tab.lineCount();
   await shot(tab, label, 'play');
   for (let taps = 0; taps < 60; ++taps) {
     await tab.tap(...FIELD, input);
@@ -76,7 +77,7 @@ async function endRun(tab, input, label) {
 async function press(tab, name, expected, input) {
   const b = where[name];
   if (!b) throw new Error(`${wherePath} has no dump of ${name}`);
-  const from = tab.lines.length;
+  const from = await tab.lineCount();
   await tab.tap(b.x + 0.3 * b.w, b.y + 0.7 * b.h, input);
   if (!expected) {
     const started = await tab.await(STARTS, from, 30);
@@ -85,7 +86,7 @@ async function press(tab, name, expected, input) {
   }
   if (!(await tab.await(expected, from, 600)))
     throw new Error(`${input} on ${name} wrote no ${expected}; after it:\n  ` +
-                    tab.lines.slice(from).filter((l) => !/"ev":"(camera|bus)"/.test(l))
+                    (await tab.linesFrom(from)).filter((l) => !/"ev":"(camera|bus)"/.test(l))
                       .slice(0, 12).join('\n  '));
   await tab.waitFrames(SETTLE_FRAMES);
 }
@@ -100,7 +101,8 @@ await runCases('touch_page', cases, async ({ input, size, ratio }) => {
   const game = await GamePage.open(dir, size, { ratio, touch: input === 'touch' });
   const label = input === 'touch' && size[0] < 1280 ? `${size.join('x')}-r${ratio}` : null;
   try {
-    const tab = await game.tab('seed=7&fake-ads&trace=-&uncapped');
+    const tab = await game.tab('seed=7&fake-ads&trace=-&uncapped',
+                               { held: true, drawn: Boolean(shots && label) });
     if (!(await tab.await(PANEL('title', 'shown'), 0, 600))) throw new Error('no title');
     await tab.waitFrames(SETTLE_FRAMES);
     await shot(tab, label, 'title');
