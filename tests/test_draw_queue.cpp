@@ -139,6 +139,34 @@ TEST(RenderQueue, AVeilDarkensOnlyWhatLiesUnderIt) {
     EXPECT_FLOAT_EQ(q.canvas_color().r, 0.2f) << "where nothing is drawn, veils darken the canvas";
 }
 
+// A quad drawn upright at whole pixels, one texel to each, is drawn unscaled (sampled without
+// filtering, it looks the same); anything else is filtered.
+TEST(RenderQueue, OnlyATexelToAWholePixelCountsAsUnscaled) {
+    Texture pic = solid(40, 20, 255, 255, 255);
+    struct Case {
+        const char* what;
+        Transform2D xf;
+        Vec2 size;
+        float u1;
+        bool unscaled;
+    } cases[] = {
+        {"a texel to a whole pixel", Transform2D::make({100, 50}, 0, {1, 1}), {40, 20}, 1, true},
+        {"half a pixel off", Transform2D::make({100.5, 50}, 0, {1, 1}), {40, 20}, 1, false},
+        {"turned", Transform2D::make({100, 50}, 0.1, {1, 1}), {40, 20}, 1, false},
+        {"stretched", Transform2D::make({100, 50}, 0, {1, 1}), {80, 20}, 1, false},
+        {"half the picture a texel to a pixel",
+         Transform2D::make({100, 50}, 0, {1, 1}),
+         {20, 20},
+         0.5f,
+         true},
+    };
+    for (const Case& c : cases) {
+        RenderQueue q;
+        q.push_quad(pic.get(), c.xf, {}, c.size, 0, 0, c.u1, 1, Color{}, 0);
+        EXPECT_EQ(q.commands()[0].unscaled, c.unscaled) << c.what;
+    }
+}
+
 // A graded veil darkens what lies under it by its opacity at each height, in place of its band:
 // whatever crosses a row is cut along it, each corner keeping 1 - the opacity there, and nothing
 // is lost. What lies above it, or below its last row, keeps its colours.

@@ -29,6 +29,16 @@ bool quad_at(const int* i, size_t count) {
            i[5] == i[0] + 3;
 }
 
+// Upright at whole pixels, one texel to each: sampled without filtering, it looks the same.
+bool texel_per_pixel(const TextureData* tex, const Transform2D& xf, Vec2 offset, Vec2 size,
+                     float u0, float v0, float u1, float v1) {
+    if (!tex || xf.x != Vec2{1, 0} || xf.y != Vec2{0, 1}) return false;
+    Vec2 at = xf.xform(offset);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-4; };
+    return whole(at.x) && whole(at.y) && std::abs(size.x - (u1 - u0) * tex->width) < 1e-3 &&
+           std::abs(size.y - (v1 - v0) * tex->height) < 1e-3;
+}
+
 // A convex piece of a triangle as a graded veil cuts it: at most two corners more.
 struct Piece {
     Vertex v[8];
@@ -138,6 +148,7 @@ void RenderQueue::push_quad(TextureData* tex, const Transform2D& xf, Vec2 offset
     auto first = static_cast<uint32_t>(indices_.size());
     for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
+    unscaled = unscaled || texel_per_pixel(tex, xf, offset, size, u0, v0, u1, v1);
     add_command(tex, first, 6, z, blend, unscaled);
 }
 

@@ -42,6 +42,7 @@ class RenderQueue {
     int layer() const { return layer_; }
 
     // A textured quad: the rectangle `src` (pixels) of the texture drawn over `size` at `xform`.
+    // One drawn upright at whole pixels, a texel to a pixel, counts as unscaled.
     void push_quad(TextureData* tex, const Transform2D& xform, Vec2 offset, Vec2 size, float u0,
                    float v0, float u1, float v1, const Color& c, int z, Blend blend = Blend::Alpha,
                    bool unscaled = false);
