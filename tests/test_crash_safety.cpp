@@ -22,8 +22,6 @@ using namespace vw;
 using game::Settings;
 
 namespace {
-const char* const SAVE_FILES[] = {"settings.save", "data.save", "p_data.save"};
-
 std::unique_ptr<Settings> settings_on(const std::string& dir, game::GameState& gs) {
     return std::make_unique<Settings>(dir, game::make_file_cipher(io::device_id(dir)), gs.progress);
 }

@@ -21,16 +21,10 @@
 
 using vw::test::run_game;
 using vw::test::TempDir;
+using vw::test::temporaries_in;
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> temporaries_in(const std::string& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".tmp") out.push_back(e.path().filename());
-    return out;
-}
-
 bool is_link(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);

@@ -9,10 +9,6 @@
 namespace vw::test_env {
 namespace {
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 TEST_F(PlayField, FirstHatCatchesTheSpellWithoutATapAndScoresZero) {
     MainScene* s = start_run();
     ASSERT_TRUE(frames_until([&] { return holder() != nullptr; }, 5));

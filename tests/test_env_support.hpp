@@ -2,6 +2,7 @@
 // A play field with the services it needs, driven frame by frame as the headless app drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,10 @@ namespace vw::test_env {
 
 using namespace vw::game;
 using Json = nlohmann::json;
+
+inline bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 class PlayField : protected test::FreshRuntime, public ::testing::Test {
   protected:

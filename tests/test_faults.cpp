@@ -29,11 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const SAVE_FILES[] = {"settings.save", "data.save", "p_data.save"};
-const std::string DATA_WRITE_FAILED =
+const std::string DATA_WRITE_FAILED_EXIT =
     "[error] [data]\nCould not open the data file to WRITE. \nExited with error ";
 
 // What a run of the game left in its trace.
-struct Played {
+struct FaultRun {
     int status = -1;
     std::string err;
     int end_screens = 0;
@@ -42,10 +42,10 @@ struct Played {
     std::vector<std::string> deleted;
 };
 
-Played play(const std::string& args, const std::string& trace, const std::string& cwd = {},
-            const std::string& env = {}, const std::string& binary = VW_BINARY) {
+FaultRun play(const std::string& args, const std::string& trace, const std::string& cwd = {},
+              const std::string& env = {}, const std::string& binary = VW_BINARY) {
     auto run = run_game(args + " --trace " + trace, cwd, env, binary);
-    Played p;
+    FaultRun p;
     p.status = run.status;
     p.err = run.err;
     std::istringstream lines(slurp(trace));
@@ -122,13 +122,13 @@ TEST(Faults, SavesThatCannotBeWrittenNeverStopTheGame) {
         if (!full) {
             ASSERT_EQ(::chmod(data.c_str(), 0500), 0);
         }
-        Played p = play("--headless --autoplay --runs 2 --seed 3 --data-dir " + data,
-                        dir.file("t.jsonl"), {}, full ? "" : bound_by_permissions());
+        FaultRun p = play("--headless --autoplay --runs 2 --seed 3 --data-dir " + data,
+                          dir.file("t.jsonl"), {}, full ? "" : bound_by_permissions());
         ::chmod(data.c_str(), 0700);
         EXPECT_EQ(p.status, 0) << p.err;
         EXPECT_EQ(p.end_screens, 2);
         EXPECT_EQ(p.error_popups,
-                  std::set<std::string>{DATA_WRITE_FAILED + std::to_string(c.error) + "."});
+                  std::set<std::string>{DATA_WRITE_FAILED_EXIT + std::to_string(c.error) + "."});
         EXPECT_EQ(save_bytes(data), before);
         EXPECT_TRUE(p.deleted.empty());
         if (full) ::umount2(data.c_str(), MNT_DETACH);
@@ -195,7 +195,7 @@ TEST_P(AMissingOrDamagedAsset, NeverStopsTheGame) {
     // Where no run can start, the bound on frames ends the bot's tries: a try from the title to
     // the failed load and back takes under 50 frames.
     std::string frames = plays ? "20000" : "300";
-    Played p =
+    FaultRun p =
         play("--headless --autoplay --runs 2 --frames " + frames + " --seed 3 --data-dir " + data,
              dir.file("t.jsonl"), dir.path(), {}, game);
     EXPECT_EQ(p.status, 0) << p.err;

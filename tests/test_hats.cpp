@@ -11,7 +11,7 @@ using namespace vw::game;
 
 namespace {
 
-std::string hex(const Color& c) {
+std::string color_hex(const Color& c) {
     char out[7];
     c.to_hex(out);
     return out;
@@ -224,7 +224,7 @@ TEST(Hats, ColourTablesReadBackAsTheirHexTexts) {
         {&fx[3].a, "00ff04"},  {&fx[6].b, "7372ff"},  {&fx[7].a, "e6cc80"}, {&fx[7].b, "ffedbd"},
     };
     for (const Spot& s : spots) {
-        EXPECT_EQ(hex(*s.color), s.hex);
+        EXPECT_EQ(color_hex(*s.color), s.hex);
         EXPECT_FLOAT_EQ(s.color->a, 1.0f);
     }
     ASSERT_EQ(fx.size(), 8u);

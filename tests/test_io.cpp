@@ -17,17 +17,7 @@
 
 using namespace vw;
 using vw::test::TempDir;
-
-namespace {
-// The names of the temporaries in `dir`, sorted.
-std::vector<std::string> temporaries_in(const std::string& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".tmp") out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-} // namespace
+using vw::test::temporaries_in;
 
 TEST(SaveCipher, RoundTripsWithAFreshNonceEachTime) {
     io::SaveCipher c("device-a"
@@ -188,14 +178,14 @@ TEST(Json, RealsReadBackExactlyAndBadTextIsNoValue) {
 
 namespace {
 // Sets an environment variable for one test and puts the old value back.
-class EnvVar {
+class ScopedEnv {
   public:
-    EnvVar(const char* name, const char* value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         had_ = std::getenv(name) != nullptr;
         setenv(name, value, 1);
     }
-    ~EnvVar() {
+    ~ScopedEnv() {
         if (had_)
             setenv(name_, old_.c_str(), 1);
         else
@@ -218,9 +208,9 @@ TEST(UserDir, OverrideIsCreatedAndUsed) {
 
 TEST(UserDir, EmptyOrRelativeXdgDataHomeFallsBackToHome) {
     TempDir home;
-    EnvVar h("HOME", home.path().c_str());
+    ScopedEnv h("HOME", home.path().c_str());
     for (const char* xdg : {"", "relative/dir"}) {
-        EnvVar x("XDG_DATA_HOME", xdg);
+        ScopedEnv x("XDG_DATA_HOME", xdg);
         std::string dir = io::user_data_dir("");
         EXPECT_EQ(dir.rfind(home.path() + "/.local/share/", 0), 0u) << "'" << xdg << "': " << dir;
         EXPECT_TRUE(std::filesystem::is_directory(dir));

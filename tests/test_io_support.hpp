@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the save-file suites: a scratch data directory and the save tool of the
 // game binary.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/support/temp_dir.hpp"
 
@@ -21,6 +23,15 @@ inline std::string slurp_file(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The names of the temporaries in `dir`, sorted.
+inline std::vector<std::string> temporaries_in(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".tmp") out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 inline void write_plain_file(const std::string& path, const std::string& bytes) {

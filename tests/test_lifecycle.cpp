@@ -23,10 +23,6 @@ namespace {
 
 using test::popup_texts;
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 class Lifecycle : public PlayField {
   protected:
     explicit Lifecycle(bool fake_ads = false) : PlayField(fake_ads) {}

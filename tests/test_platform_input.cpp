@@ -209,8 +209,8 @@ TEST(SdlEvents, PositionsAndDirectionsReachTheCanvas) {
 
 namespace {
 // Counts the touch-downs that reach the play field (what no control took).
-struct Field : Node {
-    Field() : Node("field") {}
+struct TapField : Node {
+    TapField() : Node("field") {}
     void unhandled_input(const InputEvent& ev) override { taps += ev.type == T::TouchDown; }
     int taps = 0;
 };
@@ -225,7 +225,7 @@ TEST(SdlEvents, EachKindOfTapIsOneTapAndAFocusedButtonTakesTheKeys) {
     for (bool focused : {false, true}) {
         SceneTree tree;
         tree.set_current_scene(std::make_unique<Node>("scene"));
-        auto* field = tree.current_scene()->make_child<Field>();
+        auto* field = tree.current_scene()->make_child<TapField>();
         auto* layer = tree.current_scene()->make_child<CanvasLayer>("ui", 10);
         auto* button = layer->make_child<Button>("btn", "Play");
         button->set_position({40, 40}); // away from the middle of the canvas

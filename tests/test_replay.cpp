@@ -17,7 +17,7 @@ using vw::test::slurp;
 namespace {
 // A seeded bot run from no saved files (or from `settings` placed first), as the binary plays it;
 // its whole trace but the update check's line, which comes when the network answers.
-std::string seeded_trace(const std::string& args, const std::string& settings = {}) {
+std::string bot_trace(const std::string& args, const std::string& settings = {}) {
     vw::test::TempDir data;
     if (!settings.empty()) {
         EXPECT_EQ(vw::test::tool_encrypt(data.path(), "settings.save", settings), 0);
@@ -57,7 +57,7 @@ TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
     const std::string sound_off = "{\"enable_music\":true,\"enable_sound\":false,"
                                   "\"music_volume\":0.4,\"sounds_volume\":0.6,"
                                   "\"enable_screenshake\":true,\"first_time_tip\":true}\n";
-    std::string on = seeded_trace(args), off = seeded_trace(args, sound_off);
+    std::string on = bot_trace(args), off = bot_trace(args, sound_off);
     EXPECT_FALSE(lines_of(on, "sound").empty());
     EXPECT_TRUE(lines_of(off, "sound").empty());
     auto spawned = lines_of(on, "hat_spawned");
@@ -72,7 +72,7 @@ TEST(Replay, SoundOnOrOffTheSameSeedSpawnsTheSameHats) {
 // says why the play changed.
 TEST(Replay, GoldenRunKeepsItsTraceHash) {
     constexpr const char* GOLDEN_HASH = "c4486114d178c6ee";
-    std::string trace = seeded_trace("--headless --frames 3000 --seed 7 --start-run --autoplay");
+    std::string trace = bot_trace("--headless --frames 3000 --seed 7 --start-run --autoplay");
     EXPECT_GT(lines_of(trace, "hat_captured").size(), 10u);
     EXPECT_EQ(fnv1a(trace), GOLDEN_HASH) << "the trace of the golden run changed";
 }

@@ -20,7 +20,7 @@
 using namespace vw;
 
 namespace {
-const Font& body() {
+const Font& body_font() {
     const Font* f = Font::get(FONT_BODY);
     EXPECT_NE(f, nullptr);
     return *f;
@@ -50,7 +50,7 @@ TextureData* drawn_texture(SceneTree& tree) {
 
 TEST(TextMeasure, WorksWithoutVideo) {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    const Font& f = body();
+    const Font& f = body_font();
     EXPECT_GE(f.line_height(), FONT_BODY);
     EXPECT_GT(f.line_width("Tap anywhere"), f.line_width("Tap"));
     EXPECT_EQ(f.line_width(""), 0);
@@ -58,7 +58,7 @@ TEST(TextMeasure, WorksWithoutVideo) {
 }
 
 TEST(TextMeasure, LineBreaksTakeNoRoomOnOneLine) {
-    const Font& f = body();
+    const Font& f = body_font();
     EXPECT_EQ(f.line_width("first\nsecond"), f.line_width("firstsecond"));
     EXPECT_GT(f.line_width("first\nsecond"), f.line_width("second"));
 }
@@ -116,7 +116,7 @@ TEST(Markup, EscapedTextShowsAsItIs) {
 
 TEST(Label, SizeFollowsTextAndLines) {
     Label label("l", "one\nlonger line\nx");
-    const Font& f = body();
+    const Font& f = body_font();
     EXPECT_EQ(label.min_size().x, f.line_width("longer line"));
     EXPECT_EQ(label.min_size().y, 3 * f.line_height());
     EXPECT_EQ(label.line_count(), 3u);

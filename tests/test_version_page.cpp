@@ -9,7 +9,7 @@
 using namespace vw::game;
 
 namespace {
-std::string page_naming(const std::string& after_marker) {
+std::string page_with(const std::string& after_marker) {
     return "<html><body><p>" + std::string(VERSION_MARKER) + after_marker + "</body></html>";
 }
 } // namespace
@@ -21,13 +21,13 @@ TEST(VersionPage, ReadsTheFieldAfterTheMarkerAsJoinedDigits) {
         std::optional<int64_t> version;
         bool newer; // than the running 1.0.21
     } cases[] = {
-        {page_naming("1.0.22</p>"), 1022, true},
-        {page_naming("1.0.21</p>"), 1021, false},
-        {page_naming("1.0.20</p>"), 1020, false},
-        {page_naming("1.1.0</p>"), 110, false}, // joined digits, not parts
-        {page_naming("1.0.3</p>"), 103, false},
-        {page_naming("1.2.00</p>"), 1200, true},
-        {page_naming("2.0.0</p>"), nullopt, false},
+        {page_with("1.0.22</p>"), 1022, true},
+        {page_with("1.0.21</p>"), 1021, false},
+        {page_with("1.0.20</p>"), 1020, false},
+        {page_with("1.1.0</p>"), 110, false}, // joined digits, not parts
+        {page_with("1.0.3</p>"), 103, false},
+        {page_with("1.2.00</p>"), 1200, true},
+        {page_with("2.0.0</p>"), nullopt, false},
         {"<html><body>Latest version: 1.0.22</body></html>", nullopt, false},
         {"", nullopt, false},
         // Ten characters and no '<' among them: all ten count, only their digits read.
@@ -38,12 +38,12 @@ TEST(VersionPage, ReadsTheFieldAfterTheMarkerAsJoinedDigits) {
         {std::string(VERSION_MARKER), nullopt, false},
         {std::string(VERSION_MARKER) + "1.", 1, false},
         // The first marker counts; bytes that are no digits are skipped.
-        {page_naming("1.0.19<") + page_naming("1.0.99<"), 1019, false},
-        {page_naming(std::string("1.0\0\xff"
-                                 "22<",
-                                 8)),
+        {page_with("1.0.19<") + page_with("1.0.99<"), 1019, false},
+        {page_with(std::string("1.0\0\xff"
+                               "22<",
+                               8)),
          1022, true},
-        {page_naming(" 1.0.22<"), nullopt, false},
+        {page_with(" 1.0.22<"), nullopt, false},
         {"Latest Vortel Wizard version:1.0.22<", nullopt, false},
     };
     const int64_t running = joined_version_digits(Settings::GAME_VERSION_INFO);

@@ -9,7 +9,7 @@
 namespace vw::io {
 
 namespace {
-constexpr std::string_view MAGIC = "VWREPLAY";
+constexpr std::string_view REPLAY_MAGIC = "VWREPLAY";
 constexpr uint32_t FORMAT = 1;
 constexpr size_t HASH_BYTES = 16;
 
@@ -180,7 +180,7 @@ uint64_t Replay::frame_count() const {
 
 std::string replay_bytes(const Replay& r) {
     Writer w;
-    w.out += MAGIC;
+    w.out += REPLAY_MAGIC;
     w.u32(FORMAT);
     w.str(r.game_version);
     write_body(w, r);
@@ -192,15 +192,15 @@ std::string replay_bytes(const Replay& r) {
 
 ReplayParse parse_replay(std::string_view bytes, std::string_view game_version, Replay& out) {
     out = Replay{};
-    if (bytes.substr(0, MAGIC.size()) != MAGIC) return ReplayParse::NotReplay;
-    Reader head(bytes.substr(MAGIC.size()));
+    if (bytes.substr(0, REPLAY_MAGIC.size()) != REPLAY_MAGIC) return ReplayParse::NotReplay;
+    Reader head(bytes.substr(REPLAY_MAGIC.size()));
     if (head.u32() != FORMAT) return head.ok() ? ReplayParse::OtherFormat : ReplayParse::Damaged;
-    if (bytes.size() < MAGIC.size() + 4 + HASH_BYTES) return ReplayParse::Damaged;
+    if (bytes.size() < REPLAY_MAGIC.size() + 4 + HASH_BYTES) return ReplayParse::Damaged;
     std::string_view body = bytes.substr(0, bytes.size() - HASH_BYTES);
     unsigned char hash[HASH_BYTES];
     hash_of(body, hash);
     if (std::memcmp(hash, bytes.data() + body.size(), HASH_BYTES) != 0) return ReplayParse::Damaged;
-    Reader in(body.substr(MAGIC.size() + 4));
+    Reader in(body.substr(REPLAY_MAGIC.size() + 4));
     out.game_version = in.str();
     if (!in.ok()) return ReplayParse::Damaged;
     if (out.game_version != game_version) return ReplayParse::OtherVersion;

@@ -17,10 +17,10 @@
 namespace vw::game {
 
 namespace {
-constexpr Vec2 CANVAS = Settings::MAIN_RES;
+constexpr Vec2 SCREEN = Settings::MAIN_RES;
 constexpr Vec2 BAR_SIZE{520, 22};
 // The loader comes in over the screen it covers and goes out over the one it brought.
-constexpr double FADE_TIME = 0.25;
+constexpr double OVERLAY_FADE_TIME = 0.25;
 
 // A page fetches the play field after the title, and the stages wait for their own files. The
 // scene handed over goes on to build a run at once, drawing the wizard and its effects and
@@ -70,17 +70,17 @@ BgLoad::BgLoad() : Node("BG_LOAD") {
     auto* layer = make_child<CanvasLayer>("overlay", layer_number(LAYER::LOADER));
     // Covers the screen while shown and keeps every touch from the scene below.
     backdrop_ = layer->make_child<FadingBackdrop>(
-        "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, FADE_TIME);
+        "backdrop", Color::from_hex("120a2a") * Color{1, 1, 1, 0.94f}, OVERLAY_FADE_TIME);
     spinner_ = backdrop_->make_child<LoadingSpinner>();
-    spinner_->set_position({CANVAS.x / 2, CANVAS.y / 2 - 70});
+    spinner_->set_position({SCREEN.x / 2, SCREEN.y / 2 - 70});
     text_ = backdrop_->make_child<Label>("text", "", FONT_BUTTON);
     text_->set_align(Align::Center);
     text_->set_shadow(true);
-    text_->set_position({0, CANVAS.y / 2 + 10});
-    text_->set_size({CANVAS.x, 40});
+    text_->set_position({0, SCREEN.y / 2 + 10});
+    text_->set_size({SCREEN.x, 40});
     bar_ = backdrop_->make_child<ProgressBar>("progress");
     bar_->set_size(BAR_SIZE);
-    bar_->set_position({(CANVAS.x - BAR_SIZE.x) / 2, CANVAS.y / 2 + 70});
+    bar_->set_position({(SCREEN.x - BAR_SIZE.x) / 2, SCREEN.y / 2 + 70});
 }
 
 BgLoad::~BgLoad() = default;

@@ -31,8 +31,8 @@ constexpr double SPEC_GAP = Hud::NOTIF_RISE + 6.0;
 
 // A soft dark band along the top of the canvas, so the score and the hearts read over any hat
 // that passes under them, its darkness falling off with the square of the height. It stops at
-// two 64-pixel rows, where its darkness is under 1/255 anyway: the software rasterizer blends
-// whole tiles of that size, and a third row of them cost a third more.
+// two 64-pixel rows, where its darkness is under 1/255 anyway. It darkens what lies under it
+// rather than being blended over it: the software rasterizer then shades those rows once.
 constexpr int SHADE_ROWS = 5;
 constexpr double SHADE_FADE = 140.0; // where the darkness would reach nothing
 constexpr double SHADE_H = 128.0;
@@ -42,31 +42,14 @@ class TopShade : public CanvasItem {
   public:
     TopShade() : CanvasItem("hud_shade") {}
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
-        Vertex v[SHADE_ROWS * 2];
+        RenderQueue::VeilRow rows[SHADE_ROWS];
         for (int row = 0; row < SHADE_ROWS; ++row) {
             double y = SHADE_H * row / (SHADE_ROWS - 1);
             auto left = static_cast<float>(1.0 - y / SHADE_FADE);
-            Color c = mod * Color{0, 0, 0, SHADE_DARKEST * left * left};
-            for (int side = 0; side < 2; ++side) {
-                Vec2 p = xf.xform({side * Camera2D::CANVAS_W, y});
-                v[row * 2 + side] = {static_cast<float>(p.x),
-                                     static_cast<float>(p.y),
-                                     color_byte(c.r),
-                                     color_byte(c.g),
-                                     color_byte(c.b),
-                                     color_byte(c.a),
-                                     0,
-                                     0};
-            }
+            rows[row] = {static_cast<float>(xf.xform({0, y}).y),
+                         mod.a * SHADE_DARKEST * left * left};
         }
-        int idx[(SHADE_ROWS - 1) * 6];
-        for (int row = 0; row < SHADE_ROWS - 1; ++row) {
-            int a = row * 2;
-            int quad[6] = {a, a + 1, a + 3, a, a + 3, a + 2};
-            std::copy(quad, quad + 6, idx + row * 6);
-        }
-        q.push_triangles(white_texture().get(), v, SHADE_ROWS * 2, idx, (SHADE_ROWS - 1) * 6,
-                         z_index());
+        q.push_graded_veil(rows, SHADE_ROWS, z_index());
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/trace.hpp"
-#include "engine/draw/camera2d.hpp"
 #include "engine/ui/panel_style.hpp"
 #include "game/globals/audio.hpp"
 #include "game/globals/layers.hpp"
@@ -14,14 +13,13 @@
 namespace vw::game {
 
 namespace {
-constexpr Vec2 CANVAS{Camera2D::CANVAS_W, Camera2D::CANVAS_H};
 constexpr Vec2 CARD_SIZE{520, 230};
-constexpr Color DIM{0.02f, 0.01f, 0.06f, 0.6f};
+constexpr Color SHADE{0.02f, 0.01f, 0.06f, 0.6f};
 
 // The rounded window of the popups, drawn from generated shapes: nothing to load.
-class Card : public Control {
+class PopupCard : public Control {
   public:
-    Card() : Control("card") {
+    PopupCard() : Control("card") {
         style_.fill = Color::from_hex("241747");
         style_.border = Color::from_hex("b3a4ff");
         style_.radius = 22.0;
@@ -46,10 +44,10 @@ Label* centred(Control& card, const char* name, const char* text, int font, doub
 
 PauseScreen::PauseScreen() : CanvasLayer("pause_screen", layer_number(LAYER::PAUSE)) {
     set_runs_when_paused(true);
-    make_child<ColorRect>("dim", CANVAS, DIM);
-    auto* card = make_child<Card>();
+    make_child<ColorRect>("dim", Settings::MAIN_RES, SHADE);
+    auto* card = make_child<PopupCard>();
     card->set_size(CARD_SIZE);
-    card->set_position((CANVAS - CARD_SIZE) / 2.0);
+    card->set_position((Settings::MAIN_RES - CARD_SIZE) / 2.0);
     paused_lbl = centred(*card, "paused_lbl", TEXT, FONT_SCORE, 36, 100);
     hint_lbl = centred(*card, "hint_lbl", HINT, FONT_BUTTON, 146, 44);
     hint_lbl->set_color(ui_art::MESSAGE_BLUE);
