@@ -157,6 +157,40 @@ TEST_F(Lifecycle, TheHudCountsUpFollowsTheBonusAndShowsTheHearts) {
     EXPECT_FALSE(h.hearts_anim->is_playing());
 }
 
+// The gap from the score to the combo stays the same as the score widens: each label of the box
+// fits its number once the score has counted up (the digits differ in width, and a count-up may
+// pass wider numbers than it ends on), and while the score counts the combo never steps back.
+TEST_F(Lifecycle, TheScoreKeepsItsGapToTheComboAsItWidens) {
+    play_from_title();
+    Hud& h = hud();
+    auto gap_after = [](const Label& a, const Label& b) {
+        return b.global_rect().position.x - (a.global_rect().position.x + a.size().x);
+    };
+    h.update_score(0, 0);
+    frames(13);
+    const double gap = gap_after(*h.score_lbl, *h.bonus_lbl);
+    const std::pair<double, double> count_ups[] = {{0, 1086}, {1086, 4711}, {99444, 100111}};
+    for (auto [from, to] : count_ups) {
+        h.update_score(from, to);
+        char last[16];
+        std::snprintf(last, sizeof last, "%.0f", to);
+        double combo_x = h.bonus_lbl->global_rect().position.x;
+        for (int f = 0; f < 12 && h.score_lbl->text() != last; ++f) {
+            EXPECT_GE(h.bonus_lbl->global_rect().position.x, combo_x) << "counting to " << to;
+            combo_x = h.bonus_lbl->global_rect().position.x;
+            frames(1);
+        }
+        frames(1);
+        EXPECT_EQ(h.score_lbl->size(), h.score_lbl->min_size()) << to;
+        EXPECT_DOUBLE_EQ(gap_after(*h.score_lbl, *h.bonus_lbl), gap) << to;
+    }
+    for (double bonus : {22.0, 1.0}) {
+        h.update_bonus(bonus, Color{});
+        EXPECT_EQ(h.bonus_lbl->size(), h.bonus_lbl->min_size()) << bonus;
+        EXPECT_DOUBLE_EQ(gap_after(*h.bonus_lbl, *h.bonus_word_lbl), gap) << bonus;
+    }
+}
+
 TEST_F(Lifecycle, TheSkyTakesADarkenedPaletteColourNeverBelowNineHundredths) {
     const std::pair<const char*, Color> cases[] = {
         {"311d3f", {0.09f, 0.09f, 0.09f, 1}},

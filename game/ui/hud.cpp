@@ -107,6 +107,7 @@ Hud::Hud() : Node("canvas_HUD") {
     hearts_anim = make_child<AnimationPlayer>("hearts_anim");
     ui_art::hud_animations(*this);
     score_tween_ = make_child<Tween>("score_tween");
+    score_tween_->tween_all_completed.connect(this, [this] { fit_to_number(*score_lbl); });
     bonus_rise_ = {bonus_notif, bonus_lbl, make_child<Tween>("bonus_tween")};
     spec_rise_ = {spec_score_notif, score_lbl, make_child<Tween>("spec_tween")};
     bg_tween_ = make_child<Tween>("bg_tween");
@@ -137,10 +138,21 @@ void Hud::ready() {
     extra_life_changed(0);
 }
 
-void Hud::set_number(Label& lbl, const char* format, double value) {
+// A label in the box fits its number, so that the gap to the next one stays the box's own as the
+// score widens: the digits differ in width. While the score counts up its label only widens,
+// so that the combo beside it holds still; it fits the final number when the count-up ends.
+void Hud::set_number(Label& lbl, const char* format, double value, bool widen_only) {
     char text[48];
     std::snprintf(text, sizeof text, format, value);
     lbl.set_text(text);
+    if (widen_only)
+        score_box->fit();
+    else
+        fit_to_number(lbl);
+}
+
+void Hud::fit_to_number(Label& lbl) {
+    lbl.set_size({});
     score_box->fit();
 }
 
@@ -149,8 +161,8 @@ void Hud::update_score(double curr_score, double value, bool spec_score) {
     score_tween_->remove_all();
     score_tween_->interpolate_value("score", curr_score, value, COUNT_UP, Trans::Linear,
                                     Ease::InOut,
-                                    [this](double v) { set_number(*score_lbl, "%0.0f", v); });
-    set_number(*score_lbl, "%0.0f", curr_score);
+                                    [this](double v) { set_number(*score_lbl, "%0.0f", v, true); });
+    set_number(*score_lbl, "%0.0f", curr_score, true);
     score_tween_->start();
     if (!spec_score) return;
     char text[48];
@@ -161,7 +173,7 @@ void Hud::update_score(double curr_score, double value, bool spec_score) {
 }
 
 void Hud::update_bonus(double value, const Color& _color) {
-    set_number(*bonus_lbl, "%0.0f x", value);
+    set_number(*bonus_lbl, "%0.0f x", value, false);
     bonus_word_lbl->set_self_modulate(_color);
     if (value <= 1) return;
     bonus_notif->set_text(bonus_lbl->text());
