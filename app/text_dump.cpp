@@ -15,12 +15,24 @@
 namespace vw::app {
 
 namespace {
-// The layer a node is drawn on; the play field's world, outside every layer, is 0.
+// The canvas layer a node lies on; none in the play field's world.
 std::optional<int> layer_of(const Node* n) {
     for (; n; n = n->parent())
         if (n->draw_kind() == Node::DrawKind::Layer)
             return static_cast<const CanvasLayer*>(n)->layer();
     return std::nullopt;
+}
+
+// The layer a node is drawn at: the world's is 0, and an item drawn at a layer of its own takes
+// everything below it there.
+int drawn_layer_of(const Node* n) {
+    for (; n; n = n->parent()) {
+        if (const CanvasItem* item = as_canvas_item(n); item && item->drawn_layer())
+            return *item->drawn_layer();
+        if (n->draw_kind() == Node::DrawKind::Layer)
+            return static_cast<const CanvasLayer*>(n)->layer();
+    }
+    return 0;
 }
 
 bool shown(const CanvasItem& item) {
@@ -62,7 +74,7 @@ void dump_shown_texts(SceneTree& tree) {
     // The picture of the screen that has just gone lies over the canvas while it fades.
     int top_cover = scene_fade().showing() ? scene_fade().layer() : INT_MIN;
     tree.for_each_node([&](Node* n) {
-        if (covers_canvas(n)) top_cover = std::max(top_cover, layer_of(n).value_or(0));
+        if (covers_canvas(n)) top_cover = std::max(top_cover, drawn_layer_of(n));
     });
     const Camera2D* cam = current_camera(tree);
     tree.for_each_node([&](Node* n) {
@@ -70,8 +82,9 @@ void dump_shown_texts(SceneTree& tree) {
         if (!c || !shown(*c)) return;
         std::optional<Control::ShownText> text = c->shown_text();
         if (!text) return;
-        std::optional<int> layer = layer_of(n);
-        Rect2 box = layer || !cam ? text->box : on_canvas(text->box, cam->drawn_transform());
+        bool in_world = !layer_of(n);
+        Rect2 box = in_world && cam ? on_canvas(text->box, cam->drawn_transform()) : text->box;
+        int layer = drawn_layer_of(n);
         TraceLine line("dump");
         line.str("node", n->name());
         n->describe(line);
@@ -81,8 +94,8 @@ void dump_shown_texts(SceneTree& tree) {
             .num("text_h", box.size.y)
             .color("ink", text->ink)
             .num("alpha", c->inherited_modulate().a)
-            .integer("layer", layer.value_or(0))
-            .boolean("covered", layer.value_or(0) < top_cover)
+            .integer("layer", layer)
+            .boolean("covered", layer < top_cover)
             .boolean("inactive", inactive(n));
     });
 }

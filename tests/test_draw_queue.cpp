@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/draw/camera2d.hpp"
 #include "engine/draw/render_queue.hpp"
 #include "engine/draw/render_tree.hpp"
 #include "engine/draw/sprite.hpp"
@@ -139,6 +140,121 @@ TEST(RenderQueue, AVeilDarkensOnlyWhatLiesUnderIt) {
     EXPECT_FLOAT_EQ(q.canvas_color().r, 0.2f) << "where nothing is drawn, veils darken the canvas";
 }
 
+// A quad drawn upright at whole pixels, one texel to each, is drawn unscaled (sampled without
+// filtering, it looks the same); anything else is filtered.
+TEST(RenderQueue, OnlyATexelToAWholePixelCountsAsUnscaled) {
+    Texture pic = solid(40, 20, 255, 255, 255);
+    struct Case {
+        const char* what;
+        Transform2D xf;
+        Vec2 size;
+        float u1;
+        bool unscaled;
+    } cases[] = {
+        {"a texel to a whole pixel", Transform2D::make({100, 50}, 0, {1, 1}), {40, 20}, 1, true},
+        {"half a pixel off", Transform2D::make({100.5, 50}, 0, {1, 1}), {40, 20}, 1, false},
+        {"turned", Transform2D::make({100, 50}, 0.1, {1, 1}), {40, 20}, 1, false},
+        {"stretched", Transform2D::make({100, 50}, 0, {1, 1}), {80, 20}, 1, false},
+        {"half the picture a texel to a pixel",
+         Transform2D::make({100, 50}, 0, {1, 1}),
+         {20, 20},
+         0.5f,
+         true},
+    };
+    for (const Case& c : cases) {
+        RenderQueue q;
+        q.push_quad(pic.get(), c.xf, {}, c.size, 0, 0, c.u1, 1, Color{}, 0);
+        EXPECT_EQ(q.commands()[0].unscaled, c.unscaled) << c.what;
+    }
+}
+
+// A graded veil darkens what lies under it by its opacity at each height, in place of its band:
+// whatever crosses a row is cut along it, each corner keeping 1 - the opacity there, and nothing
+// is lost. What lies above it, or below its last row, keeps its colours.
+TEST(RenderQueue, AGradedVeilCutsWhatIsUnderItAlongItsRowsAndDarkensIt) {
+    Texture sky = solid(4, 4, 255, 255, 255), hat = solid(4, 4, 255, 255, 255),
+            score = solid(4, 4, 255, 255, 255);
+    const RenderQueue::VeilRow rows[] = {{0, 0.5f}, {64, 0.25f}, {128, 0}};
+    // At the height y, on the side of the rows where the triangle with its middle at `mid` is.
+    auto opacity = [&](float y, float mid) {
+        if (mid <= 0 || mid >= 128) return 0.0f;
+        return mid < 64 ? 0.5f - 0.25f * y / 64 : 0.25f - 0.25f * (y - 64) / 64;
+    };
+    RenderQueue q;
+    push_rect(q, sky, {0, 0}, {1280, 720});
+    q.cover_canvas();
+    q.push_quad(hat.get(), Transform2D::make({300, 40}, 0.4, {1, 1}), {-60, -60}, {120, 120}, 0, 0,
+                1, 1, Color{}, 0);
+    q.set_layer(1);
+    q.push_graded_veil(rows, 3, 0);
+    push_rect(q, score, {20, 10}, {200, 60});
+    q.sort();
+    q.drop_hidden();
+    EXPECT_TRUE(drawn_with(q, white_texture().get()).empty()) << "the band is not drawn";
+    for (const Texture* t : {&sky, &hat}) {
+        std::vector<Triangle> drawn = drawn_with(q, t->get());
+        for (const Triangle& tri : drawn)
+            for (const Vertex& v : tri.v) {
+                float mid = (tri.v[0].y + tri.v[1].y + tri.v[2].y) / 3;
+                for (float row : {64.0f, 128.0f}) {
+                    bool above = std::max({tri.v[0].y, tri.v[1].y, tri.v[2].y}) <= row;
+                    bool below = std::min({tri.v[0].y, tri.v[1].y, tri.v[2].y}) >= row;
+                    EXPECT_TRUE(above || below) << "cut along the row at " << row;
+                }
+                EXPECT_NEAR(v.r, 255 * (1 - opacity(v.y, mid)), 1.0) << "at height " << v.y;
+                EXPECT_EQ(v.a, 255) << "opacity stays";
+            }
+        EXPECT_NEAR(area_of(drawn), t == &sky ? 1280.0 * 720 : 120.0 * 120, 0.5);
+    }
+    for (const Triangle& tri : drawn_with(q, score.get()))
+        EXPECT_EQ(tri.v[0].r, 255) << "above the veil";
+}
+
+// Darkening cannot stand in for the band over colours added to what is under them (their sum is
+// capped at white) nor over the clear colour. Across the whole pixels where colours are added
+// under it, the band is drawn and nothing under it darkened; over the clear colour, all of it.
+TEST(RenderQueue, AGradedVeilIsDrawnWhereDarkeningCannotStandInForIt) {
+    Texture sky = solid(4, 4, 255, 255, 255), glow = solid(4, 4, 255, 255, 255);
+    const RenderQueue::VeilRow rows[] = {{0, 0.5f}, {128, 0}};
+    struct Case {
+        const char* what;
+        bool covered;
+        Vec2 glow_at;
+        float band_x0, band_x1; // where the band is drawn; none when equal
+    } cases[] = {
+        {"a glow added under the band", true, {400.5, 100}, 400, 451},
+        {"the clear colour under the band", false, {400, 400}, 0, 1280},
+        {"a glow added below the band", true, {400, 400}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RenderQueue q;
+        push_rect(q, sky, {0, 0}, {1280, 720});
+        if (c.covered) q.cover_canvas();
+        q.push_quad(glow.get(), {}, c.glow_at, {50, 50}, 0, 0, 1, 1, Color{}, 0, Blend::Add);
+        q.set_layer(1);
+        q.push_graded_veil(rows, 2, 0);
+        q.sort();
+        q.drop_hidden();
+        std::vector<Triangle> band = drawn_with(q, white_texture().get());
+        ASSERT_EQ(band.empty(), c.band_x0 == c.band_x1) << c.what;
+        if (!band.empty()) {
+            EXPECT_EQ(band[0].v[0].x, c.band_x0) << c.what;
+            EXPECT_EQ(band[0].v[1].x, c.band_x1) << c.what;
+        }
+        for (const Triangle& t : drawn_with(q, glow.get()))
+            EXPECT_EQ(t.v[0].r, 255) << c.what << ": added colours keep theirs";
+        for (const Triangle& t : drawn_with(q, sky.get())) {
+            float mid_x = (t.v[0].x + t.v[1].x + t.v[2].x) / 3;
+            float mid_y = (t.v[0].y + t.v[1].y + t.v[2].y) / 3;
+            bool under_band = mid_y < 128 && mid_x > c.band_x0 && mid_x < c.band_x1;
+            bool darkened = t.v[0].r < 255 || t.v[1].r < 255 || t.v[2].r < 255;
+            EXPECT_EQ(darkened, c.covered && mid_y < 128 && !under_band)
+                << c.what << " at " << mid_x << ", " << mid_y;
+        }
+        EXPECT_NEAR(area_of(drawn_with(q, sky.get())), 1280.0 * 720, 0.5) << c.what;
+    }
+}
+
 // A nine-sliced picture whose middle is one colour draws that middle as a plain shape of the
 // colour, opaque when nothing fades it, and its corners and edges from the picture; a middle of
 // many colours is drawn from the picture. The answer outlives the pixels (freed on upload).
@@ -216,4 +332,36 @@ TEST(RenderQueue, BackdropsAndOpaquePicturesFoldIntoTheDrawList) {
     turner->set_rotation(0.1);
     render_tree(tree, q);
     EXPECT_EQ(drawn_with(q, dot.get()).size(), 2u) << "a turned card hides no upright rectangle";
+}
+
+// A thing of the world drawn at a layer of its own stays where the camera shows it, yet it and
+// what hangs under it lie over that layer's veil; what the tree draws after it is back in the
+// world, under the veil.
+TEST(RenderQueue, AnItemDrawnAtALayerOfItsOwnIsPlacedByTheCameraOverThatLayersVeil) {
+    SceneTree tree;
+    tree.set_current_scene(std::make_unique<Node2D>("scene"));
+    Node* scene = tree.current_scene();
+    auto* cam = scene->make_child<Camera2D>();
+    cam->set_position({100, 40});
+    cam->make_current();
+    Texture dimmed = solid(4, 4, 255, 255, 255), lifted = solid(4, 4, 255, 255, 255),
+            hung = solid(4, 4, 255, 255, 255), after = solid(4, 4, 255, 255, 255);
+    scene->make_child<CanvasLayer>("screen", 1)->make_child<Backdrop>("dim", Color{0, 0, 0, 0.75f});
+    scene->make_child<Sprite>("in_the_world", dimmed)->set_position({300, 300});
+    auto* over = scene->make_child<Sprite>("over_the_dim", lifted);
+    over->set_position({300, 300});
+    over->set_z_index(1);
+    over->set_drawn_layer(1);
+    over->make_child<Sprite>("under_it", hung);
+    scene->make_child<Sprite>("drawn_after", after);
+    RenderQueue q;
+    render_tree(tree, q);
+    ASSERT_EQ(drawn_with(q, lifted.get()).size(), 2u);
+    for (const TextureData* t : {lifted.get(), hung.get()})
+        EXPECT_EQ(drawn_with(q, t)[0].v[0].g, 255);
+    for (const TextureData* t : {dimmed.get(), after.get()})
+        EXPECT_EQ(drawn_with(q, t)[0].v[0].g, 64);
+    EXPECT_EQ(drawn_with(q, lifted.get())[0].v[0].x, drawn_with(q, dimmed.get())[0].v[0].x);
+    EXPECT_EQ(drawn_with(q, lifted.get())[0].v[0].y, drawn_with(q, dimmed.get())[0].v[0].y);
+    EXPECT_NE(drawn_with(q, lifted.get())[0].v[0].x, 300.0f) << "the camera places it";
 }

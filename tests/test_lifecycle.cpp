@@ -157,6 +157,40 @@ TEST_F(Lifecycle, TheHudCountsUpFollowsTheBonusAndShowsTheHearts) {
     EXPECT_FALSE(h.hearts_anim->is_playing());
 }
 
+// The gap from the score to the combo stays the same as the score widens: each label of the box
+// fits its number once the score has counted up (the digits differ in width, and a count-up may
+// pass wider numbers than it ends on), and while the score counts the combo never steps back.
+TEST_F(Lifecycle, TheScoreKeepsItsGapToTheComboAsItWidens) {
+    play_from_title();
+    Hud& h = hud();
+    auto gap_after = [](const Label& a, const Label& b) {
+        return b.global_rect().position.x - (a.global_rect().position.x + a.size().x);
+    };
+    h.update_score(0, 0);
+    frames(13);
+    const double gap = gap_after(*h.score_lbl, *h.bonus_lbl);
+    const std::pair<double, double> count_ups[] = {{0, 1086}, {1086, 4711}, {99444, 100111}};
+    for (auto [from, to] : count_ups) {
+        h.update_score(from, to);
+        char last[16];
+        std::snprintf(last, sizeof last, "%.0f", to);
+        double combo_x = h.bonus_lbl->global_rect().position.x;
+        for (int f = 0; f < 12 && h.score_lbl->text() != last; ++f) {
+            EXPECT_GE(h.bonus_lbl->global_rect().position.x, combo_x) << "counting to " << to;
+            combo_x = h.bonus_lbl->global_rect().position.x;
+            frames(1);
+        }
+        frames(1);
+        EXPECT_EQ(h.score_lbl->size(), h.score_lbl->min_size()) << to;
+        EXPECT_DOUBLE_EQ(gap_after(*h.score_lbl, *h.bonus_lbl), gap) << to;
+    }
+    for (double bonus : {22.0, 1.0}) {
+        h.update_bonus(bonus, Color{});
+        EXPECT_EQ(h.bonus_lbl->size(), h.bonus_lbl->min_size()) << bonus;
+        EXPECT_DOUBLE_EQ(gap_after(*h.bonus_lbl, *h.bonus_word_lbl), gap) << bonus;
+    }
+}
+
 TEST_F(Lifecycle, TheSkyTakesADarkenedPaletteColourNeverBelowNineHundredths) {
     const std::pair<const char*, Color> cases[] = {
         {"311d3f", {0.09f, 0.09f, 0.09f, 1}},
@@ -513,6 +547,33 @@ TEST(LifecycleCli, TheBotTapsAStartUpErrorPopupAwayAndPlaysOn) {
     EXPECT_GE(count(p.lines, "popup"), 2u) << "the damaged file and the first-time tip";
     EXPECT_EQ(count(p.lines, "popup_closed"), count(p.lines, "popup"));
     EXPECT_EQ(count(p.lines, "end_screen"), 2u);
+}
+
+// The lament is read over the end screen's dim, so the text dump holds it to the contrast
+// minimum; the pause screen's veil covers it with the card.
+TEST(LifecycleCli, TheTextDumpHoldsTheLamentOverTheEndScreenAndNotUnderThePause) {
+    test::TempDir dir;
+    std::string script = dir.file("input.txt");
+    std::ofstream out(script);
+    out << "60 press play_med_btn\n";
+    for (int f = 200; f < 800; f += 97) // flung out of step with the hats: misses end the run
+        out << f << " tap 100 650\n";
+    out << "900 dump_texts\n905 focus_lost\n910 dump_texts\n";
+    out.close();
+    Played p = play_cli("--frames 911 --script " + script);
+    ASSERT_EQ(p.status, 0);
+    auto at = [&](int64_t frame, const std::string& node) {
+        auto it = std::find_if(p.lines.begin(), p.lines.end(), [&](const Json& j) {
+            return j["ev"] == "dump" && j["f"] == frame && j["node"] == node;
+        });
+        return it == p.lines.end() ? Json() : *it;
+    };
+    ASSERT_FALSE(at(900, "lost_msg_lbl").is_null()) << "the run has ended by frame 900";
+    EXPECT_EQ(at(900, "lost_msg_lbl")["layer"], at(900, "curr_score")["layer"]);
+    EXPECT_EQ(at(900, "lost_msg_lbl")["covered"], false);
+    for (const char* node : {"lost_msg_lbl", "curr_score"})
+        EXPECT_EQ(at(910, node)["covered"], true) << node;
+    EXPECT_EQ(at(910, "paused_lbl")["covered"], false);
 }
 
 TEST(LifecycleCli, AScriptPressesThePlayButtonAndReadsTheHud) {

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <unistd.h>
@@ -244,6 +245,66 @@ TEST_F(SdlBackendTest, HiddenThingsLeftOutAndVeilsLookAsIfDrawn) {
     if (!p.pixels) return;
     EXPECT_TRUE(near(p.at(50, 50), {128, 128, 255})) << "blended";
     EXPECT_TRUE(near(p.at(250, 50), {128, 128, 255})) << "added";
+}
+
+// A graded veil folded into what lies under it looks as its band blended over everything did.
+// The pictures change smoothly from texel to texel: the software renderer places the edges of
+// turned triangles and the texels of thin pieces to a pixel, which would show at a hard edge.
+TEST_F(SdlBackendTest, AFoldedGradedVeilLooksAsItsBandDrawn) {
+    SDL_Surface* s = make_rgba_surface(1280, 720);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(
+                s->format, static_cast<Uint8>(x / 5), static_cast<Uint8>(255 - y / 3), 180, 255);
+    Texture sky = texture_from_surface(s);
+    // Clear at its edge, as pictures are drawn over their visible box and a pixel round it.
+    SDL_Surface* d = make_rgba_surface(180, 180);
+    ASSERT_NE(d, nullptr);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x) {
+            int edge = std::min({x, y, 179 - x, 179 - y});
+            static_cast<Uint32*>(d->pixels)[y * (d->pitch / 4) + x] =
+                SDL_MapRGBA(d->format, 250, 240, 90, static_cast<Uint8>(std::min(edge * 2, 160)));
+        }
+    Texture hat = texture_from_surface(d);
+    const RenderQueue::VeilRow rows[] = {{0, 0.5f}, {32, 0.3f}, {64, 0.15f}, {96, 0.05f}, {128, 0}};
+    auto scene = [&](RenderQueue& q, bool folded) {
+        q.clear();
+        q.push_quad(sky.get(), {}, {0, 0}, {1280, 720}, 0, 0, 1, 1, Color{}, 0, Blend::Opaque);
+        q.cover_canvas();
+        q.push_quad(hat.get(), Transform2D::make({500, 70}, 0.5, {1, 1}), {-90, -90}, {180, 180}, 0,
+                    0, 1, 1, Color{}, 0);
+        q.set_layer(1);
+        if (folded) {
+            q.push_graded_veil(rows, 5, 0);
+        } else {
+            Vertex v[10];
+            int idx[24];
+            for (int r = 0; r < 5; ++r) {
+                for (int side = 0; side < 2; ++side)
+                    v[r * 2 + side] = {
+                        side * 1280.0f, rows[r].y, 0, 0, 0, color_byte(rows[r].alpha), 0, 0};
+                if (r < 4)
+                    for (int k = 0; k < 6; ++k)
+                        idx[r * 6 + k] = r * 2 + std::array{0, 1, 3, 0, 3, 2}[k];
+            }
+            q.push_triangles(white_texture().get(), v, 10, idx, 24, 0);
+        }
+        q.sort();
+        q.drop_hidden();
+    };
+    RenderQueue blended, folded;
+    scene(blended, false);
+    scene(folded, true);
+    ASSERT_EQ(folded.commands().size(), 2u) << "the band folded away";
+    Frame a, b;
+    draw(blended, 1280, 720, a);
+    draw(folded, 1280, 720, b);
+    if (!a.pixels || !b.pixels) return;
+    // Both the picture and what is behind it are darkened, each rounded to a level.
+    EXPECT_EQ(differing(a, b, 3), 0);
+    EXPECT_GT(differing(a, b, 0), 0) << "the band was there to fold";
 }
 
 // A canvas covered by an opaque picture is not cleared under it, yet its bars stay black.

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/draw/render_queue.hpp"
@@ -25,6 +27,10 @@ class CanvasItem : public Node {
     void set_self_modulate(const Color& c) { self_modulate_ = c; }
     int z_index() const { return z_index_; }
     void set_z_index(int z) { z_index_ = z; }
+    // Drawn, with everything below it, at this canvas layer rather than its tree's, yet placed as
+    // its tree places it: a thing of the world that must show over a screen's veil.
+    std::optional<int> drawn_layer() const { return drawn_layer_; }
+    void set_drawn_layer(int layer) { drawn_layer_ = layer; }
 
     void describe(TraceLine& line) const override;
 
@@ -42,6 +48,7 @@ class CanvasItem : public Node {
     Color modulate_{};
     Color self_modulate_{};
     int z_index_ = 0;
+    std::optional<int> drawn_layer_;
 };
 
 // The node as a canvas item, or null; by its draw kind, without a cast.

@@ -1,6 +1,10 @@
 #include "engine/draw/render_queue.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/draw/camera2d.hpp"
 
 namespace vw {
 
@@ -18,6 +22,79 @@ bool upright_and_flat(const Vertex (&v)[4]) {
            v[0].x != v[1].x && v[1].y != v[2].y && same_color(v[0], v[1]) &&
            same_color(v[0], v[2]) && same_color(v[0], v[3]);
 }
+
+// Six indices over four consecutive vertices, as push_quad lays them out.
+bool quad_at(const int* i, size_t count) {
+    return count >= 6 && i[1] == i[0] + 1 && i[2] == i[0] + 2 && i[3] == i[0] && i[4] == i[0] + 2 &&
+           i[5] == i[0] + 3;
+}
+
+// Upright at whole pixels, one texel to each: sampled without filtering, it looks the same.
+bool texel_per_pixel(const TextureData* tex, const Transform2D& xf, Vec2 offset, Vec2 size,
+                     float u0, float v0, float u1, float v1) {
+    if (!tex || xf.x != Vec2{1, 0} || xf.y != Vec2{0, 1}) return false;
+    Vec2 at = xf.xform(offset);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-4; };
+    return whole(at.x) && whole(at.y) && std::abs(size.x - (u1 - u0) * tex->width) < 1e-3 &&
+           std::abs(size.y - (v1 - v0) * tex->height) < 1e-3;
+}
+
+// A convex piece of a triangle as a graded veil cuts it: at most two corners more.
+struct Piece {
+    Vertex v[8];
+    int n = 0;
+};
+
+enum class Axis { X, Y };
+
+float along(const Vertex& v, Axis axis) {
+    return axis == Axis::X ? v.x : v.y;
+}
+
+// Where the edge a..b crosses the line at `at` across the axis, with all that a vertex carries
+// in step.
+Vertex crossing(const Vertex& a, const Vertex& b, Axis axis, float at) {
+    float t = (at - along(a, axis)) / (along(b, axis) - along(a, axis));
+    auto mix = [t](uint8_t p, uint8_t q) {
+        return static_cast<uint8_t>(p + (static_cast<float>(q) - p) * t + 0.5f);
+    };
+    Vertex c{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, mix(a.r, b.r),
+             mix(a.g, b.g),         mix(a.b, b.b),         mix(a.a, b.a),
+             a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+    (axis == Axis::X ? c.x : c.y) = at;
+    return c;
+}
+
+// The parts of a convex piece before and after the line at `at` across the axis. The corners
+// made on the line go to both, so the two parts meet without a seam.
+void split(const Piece& in, Axis axis, float at, Piece& before, Piece& after) {
+    before.n = after.n = 0;
+    for (int k = 0; k < in.n; ++k) {
+        const Vertex& a = in.v[k];
+        const Vertex& b = in.v[(k + 1) % in.n];
+        float pa = along(a, axis), pb = along(b, axis);
+        if (pa <= at) before.v[before.n++] = a;
+        if (pa >= at) after.v[after.n++] = a;
+        if ((pa < at && pb > at) || (pa > at && pb < at)) {
+            Vertex c = crossing(a, b, axis, at);
+            before.v[before.n++] = c;
+            after.v[after.n++] = c;
+        }
+    }
+}
+
+// The share of the colour a veil leaves at the height y between two of its rows.
+float keep_between(const RenderQueue::VeilRow& upper, const RenderQueue::VeilRow& lower, float y) {
+    if (lower.y <= upper.y) return 1.0f - upper.alpha;
+    float t = (y - upper.y) / (lower.y - upper.y);
+    return 1.0f - std::clamp(upper.alpha + (lower.alpha - upper.alpha) * t, 0.0f, 1.0f);
+}
+
+void darken_by(Vertex& v, float keep) {
+    v.r = static_cast<uint8_t>(v.r * keep + 0.5f);
+    v.g = static_cast<uint8_t>(v.g * keep + 0.5f);
+    v.b = static_cast<uint8_t>(v.b * keep + 0.5f);
+}
 } // namespace
 
 void RenderQueue::clear() {
@@ -26,6 +103,8 @@ void RenderQueue::clear() {
     commands_.clear();
     occluders_.clear();
     veils_.clear();
+    graded_.clear();
+    veil_rows_.clear();
     clear_keep_ = 1.0f;
     layer_ = 0;
     canvas_covered_ = false;
@@ -69,6 +148,7 @@ void RenderQueue::push_quad(TextureData* tex, const Transform2D& xf, Vec2 offset
     auto first = static_cast<uint32_t>(indices_.size());
     for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
+    unscaled = unscaled || texel_per_pixel(tex, xf, offset, size, u0, v0, u1, v1);
     add_command(tex, first, 6, z, blend, unscaled);
 }
 
@@ -109,8 +189,28 @@ void RenderQueue::push_veil(float alpha, int z) {
     veils_.push_back({place_here(z), 1.0f - std::clamp(alpha, 0.0f, 1.0f)});
 }
 
+// The band is queued as it looks, and drop_hidden() folds it into what lies under it when it can.
+void RenderQueue::push_graded_veil(const VeilRow* rows, uint32_t count, int z) {
+    if (count < 2) return;
+    Place place = place_here(z);
+    auto base = static_cast<uint32_t>(vertices_.size());
+    auto w = static_cast<float>(Camera2D::CANVAS_W);
+    for (uint32_t r = 0; r < count; ++r)
+        for (float x : {0.0f, w})
+            vertices_.push_back({x, rows[r].y, 0, 0, 0, color_byte(rows[r].alpha), 0, 0});
+    for (uint32_t r = 0; r + 1 < count; ++r)
+        for (uint32_t i : {0u, 1u, 3u, 0u, 3u, 2u})
+            indices_.push_back(static_cast<int>(base + r * 2 + i));
+    add_command(white_texture().get(), place.first_index, (count - 1) * 6, z, Blend::Alpha, false);
+    sealed_ = true; // what comes next is no part of the band
+    graded_.push_back({place, static_cast<uint32_t>(veil_rows_.size()), count, base});
+    veil_rows_.insert(veil_rows_.end(), rows, rows + count);
+}
+
 void RenderQueue::drop_hidden() {
-    if (occluders_.empty() && veils_.empty()) return;
+    if (occluders_.empty() && veils_.empty() && graded_.empty()) return;
+    for (GradedVeil& g : graded_)
+        plan(g);
     for (const Veil& v : veils_)
         clear_keep_ *= v.keep;
     kept_.clear();
@@ -118,8 +218,13 @@ void RenderQueue::drop_hidden() {
         darken(cmd);
         auto first = static_cast<uint32_t>(kept_.size());
         uint32_t end = cmd.first_index + cmd.index_count;
-        for (uint32_t at = cmd.first_index; at < end;)
-            at += is_quad(at, end) ? keep_quad(cmd, at) : keep_triangle(cmd, at);
+        // Places are compared with the indices where they were pushed, so before they move.
+        if (!folded_band(cmd)) {
+            for (uint32_t at = cmd.first_index; at < end;)
+                at += is_quad(at, end) ? keep_quad(cmd, at) : keep_triangle(cmd, at);
+            for (const GradedVeil& g : graded_)
+                if (g.folds && g.place.covers(cmd)) grade(g, first);
+        }
         cmd.first_index = first;
         cmd.index_count = static_cast<uint32_t>(kept_.size()) - first;
     }
@@ -138,20 +243,158 @@ void RenderQueue::darken(const DrawCommand& cmd) {
     if (keep >= 1.0f || cmd.index_count == 0) return;
     auto first = indices_.begin() + cmd.first_index;
     auto [lo, hi] = std::minmax_element(first, first + cmd.index_count);
-    for (int i = *lo; i <= *hi; ++i) {
-        Vertex& v = vertices_[i];
-        v.r = static_cast<uint8_t>(v.r * keep + 0.5f);
-        v.g = static_cast<uint8_t>(v.g * keep + 0.5f);
-        v.b = static_cast<uint8_t>(v.b * keep + 0.5f);
+    for (int i = *lo; i <= *hi; ++i)
+        darken_by(vertices_[i], keep);
+}
+
+// A graded veil folds over a covered canvas. Colours added to what is under them are the
+// exception: black over them darkens their sum, which the rasterizer caps at white, whereas
+// darkened one by one they could sum to more. Across the stretch of whole pixels where such
+// colours reach under the band, the band is drawn as it is and nothing under it darkened.
+void RenderQueue::plan(GradedVeil& g) {
+    g.folds = canvas_covered_;
+    g.drawn_x0 = g.drawn_x1 = 0;
+    if (!g.folds) return;
+    float top = veil_rows_[g.first_row].y, bottom = veil_rows_[g.first_row + g.row_count - 1].y;
+    float x0 = std::numeric_limits<float>::max(), x1 = std::numeric_limits<float>::lowest();
+    for (const DrawCommand& cmd : commands_) {
+        if (cmd.blend != Blend::Add || !g.place.covers(cmd)) continue;
+        for (uint32_t k = cmd.first_index; k < cmd.first_index + cmd.index_count; k += 3) {
+            const int* tri = &indices_[k];
+            if (!reaches(tri, top, bottom)) continue;
+            for (int c = 0; c < 3; ++c) {
+                x0 = std::min(x0, vertices_[tri[c]].x);
+                x1 = std::max(x1, vertices_[tri[c]].x);
+            }
+        }
+    }
+    if (x0 > x1) return;
+    auto w = static_cast<float>(Camera2D::CANVAS_W);
+    g.drawn_x0 = std::clamp(std::floor(x0), 0.0f, w);
+    g.drawn_x1 = std::clamp(std::ceil(x1), 0.0f, w);
+    for (uint32_t r = 0; r < g.row_count; ++r) {
+        vertices_[g.band_vertex + r * 2].x = g.drawn_x0;
+        vertices_[g.band_vertex + r * 2 + 1].x = g.drawn_x1;
     }
 }
 
-// Six indices over four consecutive vertices, as push_quad lays them out.
+bool RenderQueue::folded_band(const DrawCommand& cmd) const {
+    for (const GradedVeil& g : graded_)
+        if (g.folds && g.drawn_x0 >= g.drawn_x1 && cmd.sort_key == g.place.sort_key &&
+            cmd.first_index == g.place.first_index)
+            return true;
+    return false;
+}
+
+// Whether the triangle's heights overlap top..bottom.
+bool RenderQueue::reaches(const int* tri, float top, float bottom) const {
+    const Vertex &a = vertices_[tri[0]], &b = vertices_[tri[1]], &c = vertices_[tri[2]];
+    return std::max({a.y, b.y, c.y}) > top && std::min({a.y, b.y, c.y}) < bottom;
+}
+
+// Black whose opacity runs straight between two rows leaves each colour under it times a share
+// that runs straight too, as vertex colours do across a triangle: cut along the rows, each piece
+// drawn with its corners darkened looks as the veil blended over it did.
+void RenderQueue::grade(const GradedVeil& g, uint32_t first) {
+    float top = veil_rows_[g.first_row].y, bottom = veil_rows_[g.first_row + g.row_count - 1].y;
+    grading_.assign(kept_.begin() + first, kept_.end());
+    kept_.resize(first);
+    for (size_t k = 0; k + 2 < grading_.size();) {
+        const int* i = &grading_[k];
+        if (quad_at(i, grading_.size() - k)) {
+            const Vertex corners[4] = {vertices_[i[0]], vertices_[i[1]], vertices_[i[2]],
+                                       vertices_[i[5]]};
+            if (upright_and_flat(corners) &&
+                (reaches(i, top, bottom) || reaches(i + 3, top, bottom))) {
+                grade_quad(g, corners);
+                k += 6;
+                continue;
+            }
+        }
+        if (reaches(i, top, bottom))
+            grade_triangle(g, i);
+        else
+            kept_.insert(kept_.end(), i, i + 3);
+        k += 3;
+    }
+}
+
+// An upright rectangle of one colour is cut into upright strips, as an occluder cuts one: their
+// corners stay where the rectangle's edges are, which the software renderer draws exactly.
+void RenderQueue::grade_quad(const GradedVeil& g, const Vertex (&quad)[4]) {
+    float x0 = std::min(quad[0].x, quad[1].x), x1 = std::max(quad[0].x, quad[1].x);
+    float y0 = std::min(quad[1].y, quad[2].y), y1 = std::max(quad[1].y, quad[2].y);
+    float d0 = std::clamp(g.drawn_x0, x0, x1), d1 = std::clamp(g.drawn_x1, x0, x1);
+    if (d0 >= d1) return grade_strips(g, quad, x0, x1, y0, y1);
+    grade_strips(g, quad, x0, d0, y0, y1);
+    push_piece(quad, d0, y0, d1, y1);
+    grade_strips(g, quad, d1, x1, y0, y1);
+}
+
+// The part x0..x1 of an upright quad, in strips between the rows, each darkened.
+void RenderQueue::grade_strips(const GradedVeil& g, const Vertex (&quad)[4], float x0, float x1,
+                               float y0, float y1) {
+    if (x0 >= x1) return;
+    const VeilRow* rows = &veil_rows_[g.first_row];
+    float at = y0;
+    for (uint32_t r = 0; r <= g.row_count && at < y1; ++r) {
+        float end = r < g.row_count ? std::min(rows[r].y, y1) : y1;
+        if (end <= at) continue;
+        push_piece(quad, x0, at, x1, end);
+        if (r > 0 && r < g.row_count) {
+            Vertex* piece = &vertices_[vertices_.size() - 4];
+            for (int k = 0; k < 4; ++k)
+                darken_by(piece[k], keep_between(rows[r - 1], rows[r], piece[k].y));
+        }
+        at = end;
+    }
+}
+
+void RenderQueue::grade_triangle(const GradedVeil& g, const int* tri) {
+    Piece whole;
+    whole.n = 3;
+    for (int k = 0; k < 3; ++k)
+        whole.v[k] = vertices_[tri[k]];
+    if (g.drawn_x0 >= g.drawn_x1) return grade_piece(g, whole.v, whole.n);
+    Piece left, rest, drawn, right;
+    split(whole, Axis::X, g.drawn_x0, left, rest);
+    split(rest, Axis::X, g.drawn_x1, drawn, right);
+    grade_piece(g, left.v, left.n);
+    keep_piece(drawn.v, drawn.n, nullptr, nullptr);
+    grade_piece(g, right.v, right.n);
+}
+
+// A convex piece cut between the rows, each part darkened.
+void RenderQueue::grade_piece(const GradedVeil& g, const Vertex* corners, int count) {
+    const VeilRow* rows = &veil_rows_[g.first_row];
+    Piece rest, above, below;
+    rest.n = count;
+    std::copy(corners, corners + count, rest.v);
+    for (uint32_t r = 0; r < g.row_count && rest.n >= 3; ++r) {
+        split(rest, Axis::Y, rows[r].y, above, below);
+        keep_piece(above.v, above.n, r > 0 ? &rows[r - 1] : nullptr, r > 0 ? &rows[r] : nullptr);
+        rest = below;
+    }
+    keep_piece(rest.v, rest.n, nullptr, nullptr);
+}
+
+// A piece between the rows `upper` and `lower` (none: outside the veil), darkened and kept.
+void RenderQueue::keep_piece(const Vertex* corners, int count, const VeilRow* upper,
+                             const VeilRow* lower) {
+    if (count < 3) return;
+    auto base = static_cast<int>(vertices_.size());
+    for (int k = 0; k < count; ++k) {
+        Vertex v = corners[k];
+        if (upper) darken_by(v, keep_between(*upper, *lower, v.y));
+        vertices_.push_back(v);
+    }
+    for (int k = 1; k + 1 < count; ++k)
+        for (int i : {0, k, k + 1})
+            kept_.push_back(base + i);
+}
+
 bool RenderQueue::is_quad(uint32_t at, uint32_t end) const {
-    if (end - at < 6) return false;
-    const int* i = &indices_[at];
-    return i[1] == i[0] + 1 && i[2] == i[0] + 2 && i[3] == i[0] && i[4] == i[0] + 2 &&
-           i[5] == i[0] + 3;
+    return quad_at(&indices_[at], end - at);
 }
 
 uint32_t RenderQueue::keep_triangle(const DrawCommand& cmd, uint32_t at) {

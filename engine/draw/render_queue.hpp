@@ -42,6 +42,7 @@ class RenderQueue {
     int layer() const { return layer_; }
 
     // A textured quad: the rectangle `src` (pixels) of the texture drawn over `size` at `xform`.
+    // One drawn upright at whole pixels, a texel to a pixel, counts as unscaled.
     void push_quad(TextureData* tex, const Transform2D& xform, Vec2 offset, Vec2 size, float u0,
                    float v0, float u1, float v1, const Color& c, int z, Blend blend = Blend::Alpha,
                    bool unscaled = false);
@@ -63,6 +64,16 @@ class RenderQueue {
     // A flat black veil of opacity `alpha` at `z` over the whole canvas: what was queued under
     // it is drawn that much darker instead of being drawn over by another full-screen pass.
     void push_veil(float alpha, int z);
+    // A black band across the canvas whose opacity runs in straight lines from one row to the
+    // next (rows from the top down, each a height and an opacity), with none above the first row
+    // or below the last. Over a covered canvas drop_hidden() cuts what was queued under it along
+    // the rows and darkens that instead of blending the band over it, but for the stretch where
+    // colours are added (Blend::Add) under it: there, and over the clear colour, it is drawn.
+    struct VeilRow {
+        float y;
+        float alpha;
+    };
+    void push_graded_veil(const VeilRow* rows, uint32_t count, int z);
     // After sort(): darkens what lies under a veil, drops what lies wholly under an occluder and
     // cuts the large pictures that reach under one into the parts around it, so no pixel is
     // shaded only to be drawn over.
@@ -97,6 +108,13 @@ class RenderQueue {
         Place place;
         float keep; // the share of the colour left under it
     };
+    struct GradedVeil {
+        Place place;                      // its band's command starts there
+        uint32_t first_row, row_count;    // in veil_rows_
+        uint32_t band_vertex;             // the first of the band's, two a row
+        bool folds = false;               // into what lies under it, but for drawn_x0..drawn_x1
+        float drawn_x0 = 0, drawn_x1 = 0; // where its band is drawn as it is
+    };
 
     void add_command(TextureData* tex, uint32_t first, uint32_t count, int z, Blend blend,
                      bool unscaled);
@@ -108,13 +126,26 @@ class RenderQueue {
     bool is_quad(uint32_t at, uint32_t end) const;
     void cut_around(const Vertex (&quad)[4], const Occluder& o);
     void push_piece(const Vertex (&quad)[4], float x0, float y0, float x1, float y1);
+    void plan(GradedVeil& g);
+    bool folded_band(const DrawCommand& cmd) const;
+    bool reaches(const int* tri, float top, float bottom) const;
+    void grade(const GradedVeil& g, uint32_t first);
+    void grade_quad(const GradedVeil& g, const Vertex (&quad)[4]);
+    void grade_strips(const GradedVeil& g, const Vertex (&quad)[4], float x0, float x1, float y0,
+                      float y1);
+    void grade_triangle(const GradedVeil& g, const int* tri);
+    void grade_piece(const GradedVeil& g, const Vertex* corners, int count);
+    void keep_piece(const Vertex* corners, int count, const VeilRow* upper, const VeilRow* lower);
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawCommand> commands_;
     std::vector<Occluder> occluders_;
     std::vector<Veil> veils_;
-    std::vector<int> kept_; // the indices drop_hidden() keeps, swapped in when it is done
+    std::vector<GradedVeil> graded_;
+    std::vector<VeilRow> veil_rows_;
+    std::vector<int> kept_;    // the indices drop_hidden() keeps, swapped in when it is done
+    std::vector<int> grading_; // one command's kept indices while a graded veil cuts them
     int layer_ = 0;
     bool canvas_covered_ = false;
     float clear_keep_ = 1.0f; // the share of the clear colour the veils leave

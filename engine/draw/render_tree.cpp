@@ -20,6 +20,7 @@ void draw_node(Node* n, RenderQueue& q, const Transform2D& parent_xf, const Colo
         q.set_layer(saved);
         return;
     }
+    int saved = q.layer();
     if (n->draw_kind() == Node::DrawKind::Item) {
         auto* ci = static_cast<CanvasItem*>(n);
         if (!ci->visible()) return;
@@ -27,10 +28,12 @@ void draw_node(Node* n, RenderQueue& q, const Transform2D& parent_xf, const Colo
         mod = parent_mod * ci->modulate();
         // Fully faded out, it and everything under it would draw nothing.
         if (mod.a <= 0.0f) return;
+        if (std::optional<int> layer = ci->drawn_layer()) q.set_layer(*layer);
         ci->draw(q, xf, mod);
     }
     for (size_t i = 0; i < n->child_count(); ++i)
         draw_node(n->child(i), q, xf, mod);
+    q.set_layer(saved);
 }
 } // namespace
 

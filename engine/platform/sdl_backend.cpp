@@ -249,6 +249,8 @@ SDL_Texture* SdlBackend::upload(TextureData* tex) {
 // to one pixel looks the same without it. Changed only when it differs from the last frame's.
 void SdlBackend::set_sampling(TextureData& data, SDL_Texture* tex, bool nearest) {
     if (data.gpu_nearest == nearest) return;
+    // SDL sets the mode at once, so the batches it holds of this frame would take it too.
+    SDL_RenderFlush(renderer_);
     if (SDL_SetTextureScaleMode(tex, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear) == 0)
         data.gpu_nearest = nearest;
 }

@@ -5,6 +5,7 @@
 
 #include "game/env/spell.hpp"
 #include "game/globals/hats.hpp"
+#include "game/globals/layers.hpp"
 
 namespace vw::game::env_art {
 
@@ -99,6 +100,9 @@ void wizard(Sprite& figure, Sprite& fx_void, AnimationPlayer& fx_void_anim, Labe
     lost_msg_lbl.set_size({640, 60});
     lost_msg_lbl.set_position({-320, -190});
     lost_msg_lbl.set_z_index(Z_LABEL);
+    // Under the end screen's dim even white would read grey, so the lament is drawn over the dim,
+    // beside the card, where the wizard stands.
+    lost_msg_lbl.set_drawn_layer(layer_number(LAYER::END_SCREEN));
     lost_msg_anim.add_animation("show_lost_msg", 0.6)
         .track<Color>([&lost_msg_lbl](Color c) { lost_msg_lbl.set_self_modulate(c); },
                       {{0.0, {1, 1, 1, 0}}, {0.6, {1, 1, 1, 1}}});

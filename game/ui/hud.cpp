@@ -31,8 +31,8 @@ constexpr double SPEC_GAP = Hud::NOTIF_RISE + 6.0;
 
 // A soft dark band along the top of the canvas, so the score and the hearts read over any hat
 // that passes under them, its darkness falling off with the square of the height. It stops at
-// two 64-pixel rows, where its darkness is under 1/255 anyway: the software rasterizer blends
-// whole tiles of that size, and a third row of them cost a third more.
+// two 64-pixel rows, where its darkness is under 1/255 anyway. It darkens what lies under it
+// rather than being blended over it: the software rasterizer then shades those rows once.
 constexpr int SHADE_ROWS = 5;
 constexpr double SHADE_FADE = 140.0; // where the darkness would reach nothing
 constexpr double SHADE_H = 128.0;
@@ -42,31 +42,14 @@ class TopShade : public CanvasItem {
   public:
     TopShade() : CanvasItem("hud_shade") {}
     void draw(RenderQueue& q, const Transform2D& xf, const Color& mod) override {
-        Vertex v[SHADE_ROWS * 2];
+        RenderQueue::VeilRow rows[SHADE_ROWS];
         for (int row = 0; row < SHADE_ROWS; ++row) {
             double y = SHADE_H * row / (SHADE_ROWS - 1);
             auto left = static_cast<float>(1.0 - y / SHADE_FADE);
-            Color c = mod * Color{0, 0, 0, SHADE_DARKEST * left * left};
-            for (int side = 0; side < 2; ++side) {
-                Vec2 p = xf.xform({side * Camera2D::CANVAS_W, y});
-                v[row * 2 + side] = {static_cast<float>(p.x),
-                                     static_cast<float>(p.y),
-                                     color_byte(c.r),
-                                     color_byte(c.g),
-                                     color_byte(c.b),
-                                     color_byte(c.a),
-                                     0,
-                                     0};
-            }
+            rows[row] = {static_cast<float>(xf.xform({0, y}).y),
+                         mod.a * SHADE_DARKEST * left * left};
         }
-        int idx[(SHADE_ROWS - 1) * 6];
-        for (int row = 0; row < SHADE_ROWS - 1; ++row) {
-            int a = row * 2;
-            int quad[6] = {a, a + 1, a + 3, a, a + 3, a + 2};
-            std::copy(quad, quad + 6, idx + row * 6);
-        }
-        q.push_triangles(white_texture().get(), v, SHADE_ROWS * 2, idx, (SHADE_ROWS - 1) * 6,
-                         z_index());
+        q.push_graded_veil(rows, SHADE_ROWS, z_index());
     }
 };
 
@@ -124,6 +107,7 @@ Hud::Hud() : Node("canvas_HUD") {
     hearts_anim = make_child<AnimationPlayer>("hearts_anim");
     ui_art::hud_animations(*this);
     score_tween_ = make_child<Tween>("score_tween");
+    score_tween_->tween_all_completed.connect(this, [this] { fit_to_number(*score_lbl); });
     bonus_rise_ = {bonus_notif, bonus_lbl, make_child<Tween>("bonus_tween")};
     spec_rise_ = {spec_score_notif, score_lbl, make_child<Tween>("spec_tween")};
     bg_tween_ = make_child<Tween>("bg_tween");
@@ -154,10 +138,21 @@ void Hud::ready() {
     extra_life_changed(0);
 }
 
-void Hud::set_number(Label& lbl, const char* format, double value) {
+// A label in the box fits its number, so that the gap to the next one stays the box's own as the
+// score widens: the digits differ in width. While the score counts up its label only widens,
+// so that the combo beside it holds still; it fits the final number when the count-up ends.
+void Hud::set_number(Label& lbl, const char* format, double value, bool widen_only) {
     char text[48];
     std::snprintf(text, sizeof text, format, value);
     lbl.set_text(text);
+    if (widen_only)
+        score_box->fit();
+    else
+        fit_to_number(lbl);
+}
+
+void Hud::fit_to_number(Label& lbl) {
+    lbl.set_size({});
     score_box->fit();
 }
 
@@ -166,8 +161,8 @@ void Hud::update_score(double curr_score, double value, bool spec_score) {
     score_tween_->remove_all();
     score_tween_->interpolate_value("score", curr_score, value, COUNT_UP, Trans::Linear,
                                     Ease::InOut,
-                                    [this](double v) { set_number(*score_lbl, "%0.0f", v); });
-    set_number(*score_lbl, "%0.0f", curr_score);
+                                    [this](double v) { set_number(*score_lbl, "%0.0f", v, true); });
+    set_number(*score_lbl, "%0.0f", curr_score, true);
     score_tween_->start();
     if (!spec_score) return;
     char text[48];
@@ -178,7 +173,7 @@ void Hud::update_score(double curr_score, double value, bool spec_score) {
 }
 
 void Hud::update_bonus(double value, const Color& _color) {
-    set_number(*bonus_lbl, "%0.0f x", value);
+    set_number(*bonus_lbl, "%0.0f x", value, false);
     bonus_word_lbl->set_self_modulate(_color);
     if (value <= 1) return;
     bonus_notif->set_text(bonus_lbl->text());

@@ -64,7 +64,8 @@ class Hud : public Node {
     void ready() override;
 
   private:
-    void set_number(Label& lbl, const char* format, double value);
+    void set_number(Label& lbl, const char* format, double value, bool widen_only);
+    void fit_to_number(Label& lbl);
     void level_up_flash();
     // A notice floating up from its label, each on an interpolator of its own.
     struct Rising {
