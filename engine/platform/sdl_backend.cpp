@@ -129,6 +129,9 @@ bool SdlBackend::open(const WindowOptions& opts, std::string& error) {
         error = NO_DISPLAY;
         return false;
     }
+    // Nothing here tests depth. Without a depth buffer a software rasterizer (llvmpipe) shades
+    // plain fills and covered tiles on its fast path, and a GPU keeps the memory.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
