@@ -41,7 +41,7 @@ shot "$gallery/wardrobe_wands.png" 150 1280x720 "60 press wizard_real_ward_btn\n
   --seed 5
 
 shot "$out/hat_holds_the_spell.png" 700 1280x720 "" "${seeded[@]}"
-shot "$out/zap_streak.png" 2636 1280x720 "" "${seeded[@]}"
+shot "$out/zap_streak.png" 2449 1280x720 "" "${seeded[@]}"
 shot "$out/hud_2400x1080.png" 900 2400x1080 "" --fullscreen "${seeded[@]}"
 shot "$out/hud_1024x768.png" 900 1024x768 "" --fullscreen "${seeded[@]}"
 shot "$out/end_screen_adverts_spent.png" 4590 1280x720 "" --seed 3 --autoplay=0 --fake-ads
