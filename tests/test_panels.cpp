@@ -210,6 +210,16 @@ TEST_F(Panels, InfoPanelOpensOnTheHelpPageWithItsCount) {
     EXPECT_LE(help["w"].get<double>(), 960.0) << "the page fits the card";
     EXPECT_NEAR(help["x"].get<double>() + help["w"].get<double>() / 2, 640.0, 1.0)
         << "the page is centred in its card";
+    // Placed by their blanks, the short lines sit about the card's middle, the long one wrapped.
+    const Font* font = Font::get(24); // the page's size
+    ASSERT_NE(font, nullptr);
+    for (size_t i : {0u, 1u, 2u, 3u, 5u}) {
+        std::string blanks(shown[i].find_first_not_of(' '), ' ');
+        double middle =
+            help["x"].get<double>() + (font->line_width(shown[i]) + font->line_width(blanks)) / 2.0;
+        EXPECT_NEAR(middle, 640.0, 80.0) << shown[i];
+    }
+    EXPECT_GT(help["h"].get<double>(), 9.5 * font->line_height()) << "the long line wraps";
 
     // Counted when the panel is made, not while it is open; a count of 0 shows 0.
     GAMESTATE->progress.lifetime_num_hats_hit = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,47 @@ TEST(Label, SizeFollowsTextAndLines) {
     EXPECT_EQ(label.min_size().x, f.line_width("longer line"));
     EXPECT_EQ(label.min_size().y, 3 * f.line_height());
     EXPECT_EQ(label.line_count(), 3u);
+}
+
+// A wrapped line breaks after the last word that fits, dropping the blanks at the break; its
+// leading blanks stay, a word too long for the width stands alone, and the text is unchanged.
+TEST(Label, WrapsLongLinesAtBlanks) {
+    const Font& f = body_font();
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* fits; // the width wrapped to: this text's
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a line that fits", "one two", "one two", {"one two"}},
+        {"after the last word that fits", "one two three", "one two thr", {"one two", "three"}},
+        {"the blanks at a break go", "one   two", "one tw", {"one", "two"}},
+        {"leading blanks stay", "    one two", "    one", {"    one", "two"}},
+        {"a long word alone", "longest word", "lon", {"longest", "word"}},
+        {"line by line", "one two\nthree", "one", {"one", "two", "three"}},
+        {"no blank, no break", "unbroken", "un", {"unbroken"}},
+    };
+    for (const Case& c : cases) {
+        Label label("l", c.text);
+        label.set_wrap_width(f.line_width(c.fits));
+        int widest = 0;
+        for (const std::string& line : c.lines)
+            widest = std::max(widest, f.line_width(line));
+        EXPECT_EQ(label.line_count(), c.lines.size()) << c.what;
+        EXPECT_EQ(label.min_size().x, widest) << c.what;
+        EXPECT_EQ(label.min_size().y, c.lines.size() * f.line_height()) << c.what;
+        EXPECT_EQ(label.text(), c.text) << c.what;
+    }
+    RichText marked("r");
+    marked.set_text("[color=#ff5d5d]red words[/color] white");
+    marked.set_wrap_width(f.line_width("red words"));
+    EXPECT_EQ(marked.line_count(), 2u) << "a break may fall inside a coloured run";
+    test::TraceCapture capture;
+    {
+        TraceLine line("dump");
+        marked.describe(line);
+    }
+    EXPECT_EQ(capture.lines("dump")[0]["shown"], "red words white") << "the text, not its lines";
 }
 
 TEST(Label, TextIsRenderedOnlyWhenItChanges) {

@@ -23,6 +23,11 @@ void Label::set_font_size(int size) {
     refit();
 }
 
+void Label::set_wrap_width(int px) {
+    block_.set_wrap_width(px);
+    refit();
+}
+
 void Label::set_align(Align a) {
     align_ = a;
     block_.set_align(a);

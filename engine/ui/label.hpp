@@ -22,6 +22,8 @@ class Label : public Control {
     void set_color(const Color& c) { color_ = c; }
     // White text on the sky reads best over a soft dark shadow.
     void set_shadow(bool on) { block_.set_shadow(on); }
+    // See TextBlock::set_wrap_width.
+    void set_wrap_width(int px);
     size_t line_count() const { return block_.line_count(); }
 
     Vec2 min_size() const override { return block_.size(); }

@@ -125,6 +125,44 @@ int line_width(const TextLineRuns& line, int size) {
     return w;
 }
 
+// The bytes [from, to) of a line, its runs cut to them.
+TextLineRuns slice(const TextLineRuns& line, size_t from, size_t to) {
+    TextLineRuns out;
+    size_t at = 0;
+    for (const TextRun& run : line) {
+        size_t a = std::max(from, at), b = std::min(to, at + run.text.size());
+        if (a < b) out.push_back({run.text.substr(a - at, b - a), run.color, run.bold});
+        at += run.text.size();
+    }
+    return out;
+}
+
+// Appends `line` to `out` broken into lines no wider than `width` where it can be: after a
+// word, the blanks at a break dropped. A word wider than `width` stands on a line of its own.
+void wrap_line(const TextLineRuns& line, int width, int size, std::vector<TextLineRuns>& out) {
+    std::string text;
+    for (const TextRun& run : line)
+        text += run.text;
+    constexpr size_t none = std::string::npos;
+    size_t start = 0;
+    while (start != none) {
+        if (line_width(slice(line, start, text.size()), size) <= width) break;
+        size_t fit = none; // the end of the last word that fits, or of the first word
+        size_t word = text.find_first_not_of(' ', start);
+        while (word != none) {
+            size_t end = text.find(' ', word);
+            if (end == none || (fit != none && line_width(slice(line, start, end), size) > width))
+                break;
+            fit = end;
+            word = text.find_first_not_of(' ', end);
+        }
+        if (fit == none) break;
+        out.push_back(slice(line, start, fit));
+        start = text.find_first_not_of(' ', fit);
+    }
+    if (start != none) out.push_back(slice(line, start, text.size()));
+}
+
 SDL_Surface* render_run(const TextRun& run, int size) {
     const Font* f = Font::get(size, run.bold);
     if (!f || run.text.empty()) return nullptr;
@@ -208,14 +246,24 @@ void TextBlock::set_align(Align a) {
     dirty_ = true;
 }
 
+void TextBlock::set_wrap_width(int px) {
+    if (px == wrap_width_) return;
+    wrap_width_ = px;
+    measure();
+}
+
 void TextBlock::measure() {
+    shown_.clear();
+    if (wrap_width_ > 0)
+        for (const TextLineRuns& line : lines_)
+            wrap_line(line, wrap_width_, size_, shown_);
     int w = 0;
-    for (auto& line : lines_)
+    for (auto& line : shown_lines())
         w = std::max(w, line_width(line, size_));
     const Font* f = Font::get(size_);
     int lh = f ? f->line_height() : size_;
     size_px_ = {static_cast<double>(w),
-                static_cast<double>(lh * std::max<size_t>(lines_.size(), 1))};
+                static_cast<double>(lh * std::max<size_t>(shown_lines().size(), 1))};
     dirty_ = true;
 }
 
@@ -239,9 +287,10 @@ SDL_Surface* TextBlock::compose() const {
     SDL_Surface* dst = make_rgba_surface(w, h);
     if (!dst) return nullptr;
     int lh = f->line_height();
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        int x = align_ == Align::Center ? (w - line_width(lines_[i], size_)) / 2 : 0;
-        for (auto& run : lines_[i]) {
+    const std::vector<TextLineRuns>& lines = shown_lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int x = align_ == Align::Center ? (w - line_width(lines[i], size_)) / 2 : 0;
+        for (auto& run : lines[i]) {
             SDL_Surface* s = render_run(run, size_);
             if (!s) continue;
             // Runs do not overlap: a straight copy keeps the glyph edges' alpha intact.

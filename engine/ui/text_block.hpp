@@ -42,15 +42,22 @@ class TextBlock {
     int font_size() const { return size_; }
     void set_align(Align a);
     void set_shadow(bool on);
+    // Lines wider than `px` break at their last blank that fits, and the rest goes on the next
+    // line without the blanks at the break; a line's leading blanks stay. 0: no wrapping.
+    void set_wrap_width(int px);
 
-    // Widest line by the number of lines times the line height.
+    // Widest shown line by the number of shown lines times the line height.
     Vec2 size() const { return size_px_; }
-    size_t line_count() const { return lines_.size(); }
+    size_t line_count() const { return shown_lines().size(); }
 
     // Draws the block with its top-left at `at`, tinted by mod, with a soft dark shadow if set.
     void draw(RenderQueue& q, const Transform2D& xf, Vec2 at, const Color& mod, int z);
 
   private:
+    // Unwrapped text is shown as it is, with no copy that a changing score would reallocate.
+    const std::vector<TextLineRuns>& shown_lines() const {
+        return wrap_width_ > 0 ? shown_ : lines_;
+    }
     void measure();
     void render();
     SDL_Surface* compose() const;
@@ -58,6 +65,8 @@ class TextBlock {
     std::string text_;
     bool markup_ = false;
     std::vector<TextLineRuns> lines_;
+    std::vector<TextLineRuns> shown_; // lines_ as wrapped, when they are
+    int wrap_width_ = 0;
     int size_ = FONT_BODY;
     Align align_ = Align::Left;
     bool shadow_ = false;

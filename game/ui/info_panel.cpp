@@ -30,6 +30,9 @@ constexpr const char* HELP_HEAD =
 constexpr const char* HELP_TAIL = "[/color]";
 
 constexpr int PAGE_FONT = 24;
+// The help page's lines are placed by their leading blanks, which at PAGE_FONT set them about
+// the middle of a column this wide; a longer line wraps inside it, so the page sits centred.
+constexpr int HELP_COLUMN = 600;
 
 RichText* page(Node& parent, const char* name, Align align) {
     auto* text = parent.make_child<RichText>(name);
@@ -44,6 +47,13 @@ void place(RichText& text) {
     panel_art::fit_width(text, PAGE.size.x);
     text.set_size(text.min_size());
     text.set_position(PAGE.position + (PAGE.size - text.min_size()) / 2.0);
+}
+
+void place_help(RichText& text) {
+    text.set_wrap_width(HELP_COLUMN);
+    Vec2 column{HELP_COLUMN, text.min_size().y};
+    text.set_size(column);
+    text.set_position(PAGE.position + (PAGE.size - column) / 2.0);
 }
 
 void append_help(std::string& out, double lifetime_num_hats_hit) {
@@ -77,7 +87,7 @@ void InfoPanel::open() {
     help_btn_pressed(false);
     append_help(help_, GAMESTATE->progress.lifetime_num_hats_hit);
     info_help->set_text(help_);
-    place(*info_help);
+    place_help(*info_help);
 }
 
 void InfoPanel::help_btn_pressed(bool w_audio) {
